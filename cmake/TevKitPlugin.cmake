@@ -1,0 +1,23 @@
+# tevkit_add_plugin(<name> <sources>...)
+#
+# Builds a Vorn plug-in: a shared module (a DLL on Windows) linked with the
+# TevKit client library that exports exactly user_initialize_plus and
+# user_terminate_plus and hides everything else. The plug-in's own sources
+# define app_initialize and app_terminate.
+
+set(TEVKIT_PLUGIN_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(tevkit_add_plugin name)
+  add_library(${name} MODULE ${ARGN})
+  target_link_libraries(${name} PRIVATE TevKit::tevkit)
+  set_target_properties(${name} PROPERTIES PREFIX ""
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(WIN32)
+    target_sources(${name} PRIVATE ${TEVKIT_PLUGIN_SUPPORT_DIR}/tevkit_plugin.def)
+    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
+  else()
+    target_link_options(${name} PRIVATE
+      -Wl,--version-script=${TEVKIT_PLUGIN_SUPPORT_DIR}/tevkit_plugin.map -Wl,--no-undefined)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${TEVKIT_PLUGIN_SUPPORT_DIR}/tevkit_plugin.map)
+  endif()
+endfunction()

@@ -1,0 +1,53 @@
+/* Basic types shared by every TevKit header. C and C++ alike. */
+#ifndef TEV_BASE_H
+#define TEV_BASE_H
+
+#include <stdint.h>
+#include <stddef.h>
+
+#ifdef __cplusplus
+#define TEV_EXTERN_C_BEGIN extern "C" {
+#define TEV_EXTERN_C_END }
+#else
+#define TEV_EXTERN_C_BEGIN
+#define TEV_EXTERN_C_END
+#endif
+
+/* Marks the two functions a plug-in exports to the host. */
+#if defined(_WIN32)
+#define TEV_EXPORT __declspec(dllexport)
+#else
+#define TEV_EXPORT __attribute__((visibility("default")))
+#endif
+
+#if defined(__GNUC__)
+#define TEV_NORETURN __attribute__((noreturn))
+#define TEV_PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
+#else
+#define TEV_NORETURN
+#define TEV_PRINTF_LIKE(f, a)
+#endif
+
+/* One argument word of the host interface. Every argument that crosses
+   the host boundary is one or more of these: a pointer or an int is one
+   word, a double two consecutive words, a record passed by value as many
+   words as it has, in memory order. */
+typedef uint32_t TevWord;
+
+/* One unit of a wide string: 16 bits, read as UTF-16, on every platform. */
+#ifdef __cplusplus
+typedef char16_t TevWchar;
+#else
+typedef uint_least16_t TevWchar;
+#endif
+
+/* Status of host functions and most library functions: 0 for success,
+   a negative TEV_TK_ code otherwise (tev_status.h). */
+typedef int TevStatus;
+
+#ifdef __cplusplus
+static_assert(sizeof(void*) == 4, "the host interface is 32-bit");
+static_assert(sizeof(TevWchar) == 2, "wide units are 16 bits");
+#endif
+
+#endif

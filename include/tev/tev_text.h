@@ -1,0 +1,46 @@
+/* Language, wide/multibyte conversion and the library's formatter. */
+#ifndef TEV_TEXT_H
+#define TEV_TEXT_H
+
+#include <stdarg.h>
+#include "tev_base.h"
+
+TEV_EXTERN_C_BEGIN
+
+/* Language table. */
+int lang_id_from_name(const char* name);
+const char* lang_name_from_id(int id);
+int lang_is_multibyte(int id);
+
+/* Language selection, settled once per process. */
+int lang_get(void);
+void lang_set(int id);
+void lang_select(void);
+const char* lang_setting(void);
+int lang_custom_id(void);
+
+/* Conversion between narrow strings (EUC-JP in language 1, the narrow
+   code page otherwise) and wide strings. A wide destination holds one
+   unit per source byte plus one; a narrow one three bytes per unit plus
+   one. */
+TevWchar* strtows(TevWchar* dst, const char* src);
+char* wstostr(char* dst, const TevWchar* src);
+int tev_mbtowc(TevWchar* dst, const char* src);
+int tev_wctomb(char* dst, TevWchar wc);
+TevWchar* euc_str_to_unicode_str(TevWchar* dst, const char* src);
+char* unicode_str_to_euc_str(char* dst, const TevWchar* src);
+void jis_to_sjis(unsigned char* c1, unsigned char* c2);
+void sjis_to_jis(unsigned char* c1, unsigned char* c2);
+TevWchar* narrow_to_wide_copy(TevWchar* dst, const char* src);
+int wstrlen(const TevWchar* s);
+
+/* The formatter: a subset of printf plus %ws (wide string), %pd and %pf
+   (paths written with backslashes). */
+char* tev_vsprintf(char* dest, const char* format, va_list args);
+char* tev_sprintf(char* dest, const char* format, ...);
+int tev_swprintf(TevWchar* dest, const char* format, ...);
+int tev_printf(const char* format, ...);
+
+TEV_EXTERN_C_END
+
+#endif
