@@ -348,9 +348,11 @@ extern "C" char* tev_vsprintf(char* dest, const char* format, va_list args) {
   const char* p = format;
   while (ok && *p != '\0') {
     if (*p != '%') {
-      size_t n = character_bytes(p);
-      ok = append(p, n);
-      p += n;
+      // A run of whole characters up to the next "%" that starts one.
+      const char* end = p;
+      while (*end != '\0' && *end != '%') end += character_bytes(end);
+      ok = append(p, static_cast<size_t>(end - p));
+      p = end;
     } else if (p[1] == '%') {
       ok = append("%", 1);
       p += 2;

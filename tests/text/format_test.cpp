@@ -93,12 +93,12 @@ TEST_F(Formatter, UnrecognisedAndBrokenConversionsFail) {
       {"%.*f", [] { return tev_sprintf(nullptr, "%.*f", 2, 1.0); }, nullptr},
       {"%1$d", [] { return tev_sprintf(nullptr, "%1$d", 1); }, nullptr},
       {"%'d", [] { return tev_sprintf(nullptr, "%'d", 1000); }, nullptr},
-      {"% \\xA4d", [] { return tev_sprintf(nullptr, "%\xA4\xA2d", 1); }, nullptr},
+      {"high bytes in a conversion", [] { return tev_sprintf(nullptr, "%\xA4\xA2" "d", 1); }, nullptr},
       {"ends after %", [] { return tev_sprintf(nullptr, "abc%"); }, nullptr},
       {"ends in flags", [] { return tev_sprintf(nullptr, "abc%-5"); }, nullptr},
       {"ends in precision", [] { return tev_sprintf(nullptr, "abc%5."); }, nullptr},
       {"20-character field", [] { return tev_sprintf(nullptr, "%000000000000000005d", 1); }, nullptr},
-      {"19-character field", [] { return tev_sprintf(nullptr, "%00000000000000005d", 1); }, "00005"},
+      {"19-character field", [] { return tev_sprintf(nullptr, "%00000000000000005d", 1); }, "00001"},
       {"19-character field with ws", [] { return tev_sprintf(nullptr, "%----------------5ws", u"ab"); }, "ab   "},
       {"20-character field with ws", [] { return tev_sprintf(nullptr, "%-----------------5ws", u"ab"); }, nullptr},
       {"width past int", [] { return tev_sprintf(nullptr, "%99999999999d", 1); }, nullptr},
@@ -282,31 +282,6 @@ TEST(FormatterLanguage1, WideTextPrecisionKeepsWholeCharacters) {
     std::printf("%d %04X %04X", n, static_cast<unsigned>(dest[0]), static_cast<unsigned>(dest[1]));
   });
   EXPECT_EQ(child.out, "2 3042 0021");
-}
-
-// The first wide text may settle the language, which prints its warning
-// through the formatter: the call in progress keeps its text.
-TEST(FormatterLanguage, SettlingTheLanguageInsideAConversion) {
-  auto child = tevtest::run_in_child([] {
-    setenv("TEV_LANG", " ", 1);
-    setenv("LANG", "japanese", 1);
-    char dest[32];
-    char* r = tev_sprintf(dest, "x%wsy%d", u"\u3042", 5);
-    std::printf("[%s]", r != nullptr ? r : "(null)");
-    TevWchar wide[16];
-    unsetenv("LANG");
-    int n = tev_swprintf(wide, "%s", "\xA4\xA2");
-    std::printf("[%d %04X]", n, static_cast<unsigned>(wide[0]));
-  });
-  EXPECT_EQ(child.out, "WANRNING: TEV_LANG=  is an invalid setting.\n[x\xA4\xA2y5][1 3042]");
-  child = tevtest::run_in_child([] {
-    setenv("TEV_LANG", "", 1);
-    setenv("LANG", "japanese", 1);
-    TevWchar wide[16];
-    int n = tev_swprintf(wide, "<%s>", "\xA4\xA2");
-    std::printf("[%d %04X]", n, static_cast<unsigned>(wide[1]));
-  });
-  EXPECT_EQ(child.out, "WANRNING: TEV_LANG= is an invalid setting.\n[3 3042]");
 }
 
 struct RuleCase {

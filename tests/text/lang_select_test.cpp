@@ -203,4 +203,29 @@ TEST(LanguageSelection, CustomLocaleAnswerIsReadOnce) {
   EXPECT_EQ(child.out, "6 6");
 }
 
+// The first wide text may settle the language, which prints its warning
+// through the formatter: the call in progress keeps its text.
+TEST(FormatterLanguage, SettlingTheLanguageInsideAConversion) {
+  auto child = tevtest::run_in_child([] {
+    setenv("TEV_LANG", " ", 1);
+    setenv("LANG", "japanese", 1);
+    char dest[32];
+    char* r = tev_sprintf(dest, "x%wsy%d", u"\u3042", 5);
+    std::printf("[%s]", r != nullptr ? r : "(null)");
+    TevWchar wide[16];
+    unsetenv("LANG");
+    int n = tev_swprintf(wide, "%s", "\xA4\xA2");
+    std::printf("[%d %04X]", n, static_cast<unsigned>(wide[0]));
+  });
+  EXPECT_EQ(child.out, "WANRNING: TEV_LANG=  is an invalid setting.\n[x\xA4\xA2y5][1 3042]");
+  child = tevtest::run_in_child([] {
+    setenv("TEV_LANG", "", 1);
+    setenv("LANG", "japanese", 1);
+    TevWchar wide[16];
+    int n = tev_swprintf(wide, "<%s>", "\xA4\xA2");
+    std::printf("[%d %04X]", n, static_cast<unsigned>(wide[1]));
+  });
+  EXPECT_EQ(child.out, "WANRNING: TEV_LANG= is an invalid setting.\n[3 3042]");
+}
+
 }  // namespace
