@@ -44,7 +44,7 @@ extern "C" int open_sample_menu(TevWord, TevWord) {
       {"-ex3", write_surface_dxf},
       {"-ex4", highlight_hole_neighbours},
       {"-ex5", trace_surface_edges},
-      {"QUIT", reinterpret_cast<TevAction>(TevMenuDelete)},
+      {"QUIT", reinterpret_cast<TevAction>(reinterpret_cast<void (*)(void)>(TevMenuDelete))},
   };
   static_assert(std::size(actions) == kSampleButtons.size());
   for (const ButtonAction& a : actions) TevMenubuttonActionSet("sample", a.button, a.action, 0, 0);

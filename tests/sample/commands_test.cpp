@@ -103,7 +103,7 @@ TEST_F(Commands, SampleMenuReturnsZeroWhateverTheHostSays) {
 
 TEST_F(Commands, QuitAsksTheHostToDeleteTheMenu) {
   // The host calls the QUIT action with the two words it was given.
-  TevAction quit = reinterpret_cast<TevAction>(TevMenuDelete);
+  TevAction quit = reinterpret_cast<TevAction>(reinterpret_cast<void (*)(void)>(TevMenuDelete));
   quit(0, 0);
   EXPECT_THAT(calls(), ElementsAre("TevMenuDelete()"));
 }
@@ -135,13 +135,15 @@ const PickCase kPickCases[] = {
     {"trace_surface_edges", trace_surface_edges, "SelSurf", "surface"},
 };
 
+void PrintTo(const PickCase& c, std::ostream* out) { *out << c.name; }
+
 class Picks : public Commands, public testing::WithParamInterface<PickCase> {};
 
 TEST_P(Picks, CancelledOrEmptyPickReturnsMinusOneAtOnce) {
   const PickCase& c = GetParam();
   const std::string select = std::string("TevSelect(\"") + c.filter + "\",1,0,0,0,0,&sels,&count)";
   std::ofstream("demo.dxf") << "earlier\n";
-  for (auto [status, count] : {std::pair{TEV_TK_USER_ABORT, 1}, std::pair{0, 0}, std::pair{-1, 1}}) {
+  for (auto [status, count] : {std::pair<int, int>{TEV_TK_USER_ABORT, 1}, {0, 0}, {-1, 1}}) {
     fakehost::reset();
     script().pick_status = status;
     script().pick_count = count;
@@ -286,8 +288,6 @@ const char kTwoContoursLog[] =
     "Ponit [0][0] = 1.000000\nPonit [0][1] = 2.000000\nPonit [0][2] = 3.000000\n"
     "Ponit [1][0] = 4.000000\nPonit [1][1] = 5.000000\nPonit [1][2] = 6.000000\n"
     "Ponit [0][0] = 7.000000\nPonit [0][1] = 8.000000\nPonit [0][2] = 9.000000\n";
-
-bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 TEST_F(Commands, TraceLogsEveryEdgeOfEveryContourAndDrawsThemMoved) {
   two_contours(script());

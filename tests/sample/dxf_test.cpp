@@ -123,6 +123,8 @@ const ArcCase kArcCases[] = {
      "270.000000", "315.000000"},
 };
 
+void PrintTo(const ArcCase& c, std::ostream* out) { *out << c.name; }
+
 class DxfArc : public testing::TestWithParam<ArcCase> {};
 
 TEST_P(DxfArc, RunsCounterClockwiseFromFiftyToFiftyOne) {

@@ -399,7 +399,7 @@ int h_polyline_draw(TevWord c, TevPoint3d* points, int count) {
 
 template <class F>
 TevHostFunction as_host(F f) {
-  return reinterpret_cast<TevHostFunction>(f);
+  return reinterpret_cast<TevHostFunction>(reinterpret_cast<void (*)(void)>(f));
 }
 
 std::vector<HostEntry> make_table() {
@@ -447,6 +447,10 @@ std::vector<HostEntry> make_table() {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Point& p) {
+  return out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+}
 
 std::uintptr_t number(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 

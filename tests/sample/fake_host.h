@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,9 @@ std::uintptr_t number(const void* handle);
 
 struct Point {
   double x, y, z;
+  bool operator==(const Point&) const = default;
 };
+std::ostream& operator<<(std::ostream& out, const Point& p);
 
 // What the host answers. Tests fill it in before they run a command.
 struct Script {
