@@ -16,7 +16,10 @@ function(tevkit_add_plugin name)
     target_sources(${name} PRIVATE ${TEVKIT_PLUGIN_SUPPORT_DIR}/tevkit_plugin.def)
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
   else()
+    # The two exports live in the static library: name them, so that the
+    # linker takes them from it (the .def file does this for the DLL).
     target_link_options(${name} PRIVATE
+      -Wl,--undefined=user_initialize_plus -Wl,--undefined=user_terminate_plus
       -Wl,--version-script=${TEVKIT_PLUGIN_SUPPORT_DIR}/tevkit_plugin.map -Wl,--no-undefined)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${TEVKIT_PLUGIN_SUPPORT_DIR}/tevkit_plugin.map)
   endif()

@@ -43,6 +43,15 @@ const char* tev_menus_dir(void);
 /* The plug-in's own version number (211999430 for this release). */
 int tev_plugin_version(void);
 
+/* API functions answered by the library itself: each prints that it is not
+   supported; VornStart returns TEV_TK_BAD_CONTEXT. */
+void TevToolkitMain(void);
+int VornStart(void);
+void TevEventProcess(void);
+/* Calls the host's tev_term_plus with the context word and returns its
+   result. */
+int tev_term(void);
+
 TEV_EXTERN_C_END
 
 #endif

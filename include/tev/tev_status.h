@@ -62,7 +62,8 @@ TEV_EXTERN_C_BEGIN
 const char* tev_status_name(int status);
 
 /* The status of a name, through *status; 0 when the name is known,
-   -1 (and *status untouched) when it is not. */
+   -1 (and *status untouched) when it is not, or when either pointer is
+   null. */
 int tev_status_from_name(const char* name, int* status);
 
 TEV_EXTERN_C_END

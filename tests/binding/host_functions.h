@@ -1,0 +1,1 @@
+// Typed host functions (declared here, defined in host_functions.cpp).
