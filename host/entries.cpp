@@ -1,0 +1,51 @@
+#include "entries.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+
+#include "api.h"
+
+namespace tevhost {
+
+namespace {
+
+// Every host function, by its API name. The entry name is the API name
+// with "_v" behind it; tev_term_plus is listed without.
+#define TEVHOST_FUNCTIONS(X) \
+  X(tevdev_pass_version_info) \
+  X(tev_get_startup_mode)     \
+  X(VornAbort)                \
+  X(VornRunmode)
+
+template <typename F>
+TevHostFunction as_entry(F* function) {
+  // Through void (*)(void), the generic function type, without a warning.
+  return reinterpret_cast<TevHostFunction>(reinterpret_cast<void (*)(void)>(function));
+}
+
+std::vector<HostEntry> build() {
+  std::vector<HostEntry> table = {
+#define TEVHOST_ENTRY(name) {as_entry(&api::name), #name "_v"},
+      TEVHOST_FUNCTIONS(TEVHOST_ENTRY)
+#undef TEVHOST_ENTRY
+      {as_entry(&api::tev_term_plus), "tev_term_plus"},
+  };
+  // strcmp compares as unsigned bytes, which is the order plug-ins search.
+  std::sort(table.begin(), table.end(),
+            [](const HostEntry& a, const HostEntry& b) { return std::strcmp(a.name, b.name) < 0; });
+  for (size_t i = 1; i < table.size(); ++i)
+    if (std::strcmp(table[i - 1].name, table[i].name) == 0)
+      std::fprintf(stderr, "tevhost: host function listed twice: %s\n", table[i].name), std::abort();
+  return table;
+}
+
+}  // namespace
+
+const std::vector<HostEntry>& entry_table() {
+  static const std::vector<HostEntry> table = build();
+  return table;
+}
+
+}  // namespace tevhost

@@ -1,0 +1,76 @@
+// The test host: loads a plug-in, starts it, runs a session, stops it.
+#ifndef TEVHOST_HOST_H
+#define TEVHOST_HOST_H
+
+#include <string>
+
+#include "output.h"
+#include "plugin.h"
+#include "tev/tev_base.h"
+
+namespace tevhost {
+
+// The context word the host hands over; every host function checks it.
+inline constexpr TevWord kContext = 0x7E570001u;
+
+// Exit statuses of the host program.
+enum ExitStatus {
+  kExitOk = 0,
+  kExitStartupFailed = 1,  // the plug-in refused to start, or a session step failed
+  kExitBadPlugin = 3,      // the plug-in file cannot be loaded or lacks an export
+  kExitBadInput = 4,       // a model file or session script that cannot be used
+  kExitUsage = 64,         // a wrong command line
+};
+
+struct Options {
+  std::string plugin;
+  std::string version_name = "21";
+  std::string build_code = "1999430";
+  std::string base_directory = ".";
+  int language = 0;
+  bool refuse_version = false;
+  bool trace = false;
+};
+
+class Host {
+ public:
+  Host(Options options, Output& out);
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Loads, starts, runs and stops the plug-in; returns the exit status.
+  int run();
+
+  Output& out() { return out_; }
+  const Options& options() const { return options_; }
+  const Plugin& plugin() const { return plugin_; }
+
+  // False (and a note) when a host function got another context word.
+  bool context_ok(TevWord ctx, const char* function);
+
+  // Requests from the plug-in to end the session.
+  void request_end(const char* why);
+  bool end_requested() const { return end_requested_; }
+
+  // True when a person answers at a terminal rather than a script.
+  bool interactive() const { return interactive_; }
+
+ private:
+  int start();
+  void stop();
+
+  Options options_;
+  Output& out_;
+  Plugin plugin_;
+  bool started_ = false;
+  bool end_requested_ = false;
+  bool interactive_ = false;
+};
+
+// The host whose functions the plug-in is calling. There is one per process.
+Host& current_host();
+
+}  // namespace tevhost
+
+#endif

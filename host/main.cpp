@@ -1,0 +1,92 @@
+// tevhost: runs a Vorn plug-in without Vorn. See host/README.md.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "host.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: tevhost [options] PLUGIN\n"
+    "Loads the plug-in PLUGIN (a shared object) the way Vorn does and runs it.\n"
+    "  --version-name TEXT  the host's version name (default 21)\n"
+    "  --build-code TEXT    the host's build code (default 1999430)\n"
+    "  --base-dir DIR       directory that holds the plug-in's text tree (default .)\n"
+    "  --language ID        the host's language id, 0 to 11 (default 0)\n"
+    "  --refuse-version     refuse the plug-in's version at start-up\n"
+    "  --trace              list every host call and callback with its arguments\n"
+    "  -h, --help           this text\n";
+
+int usage_error(const std::string& text) {
+  std::fprintf(stderr, "tevhost: %s\n%s", text.c_str(), kUsage);
+  return tevhost::kExitUsage;
+}
+
+bool parse_int(const std::string& text, int* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || v < -1000000 || v > 1000000) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tevhost::Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool has_value = false;
+    if (arg.rfind("--", 0) == 0) {
+      size_t eq = arg.find('=');
+      if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        has_value = true;
+      }
+    }
+    auto take = [&](const char* name) -> bool {
+      if (has_value) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      (void)name;
+      return true;
+    };
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return tevhost::kExitOk;
+    } else if (arg == "--version-name") {
+      if (!take("TEXT")) return usage_error("--version-name needs a text");
+      options.version_name = value;
+    } else if (arg == "--build-code") {
+      if (!take("TEXT")) return usage_error("--build-code needs a text");
+      options.build_code = value;
+    } else if (arg == "--base-dir") {
+      if (!take("DIR")) return usage_error("--base-dir needs a directory");
+      options.base_directory = value;
+    } else if (arg == "--language") {
+      if (!take("ID") || !parse_int(value, &options.language))
+        return usage_error("--language needs a number (the language id)");
+    } else if (arg == "--refuse-version") {
+      options.refuse_version = true;
+    } else if (arg == "--trace") {
+      options.trace = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usage_error("unknown option " + arg);
+    } else if (options.plugin.empty()) {
+      options.plugin = arg;
+    } else {
+      return usage_error("more than one plug-in given: " + options.plugin + " and " + arg);
+    }
+  }
+  if (options.plugin.empty()) return usage_error("no plug-in given");
+
+  tevhost::Output out(stdout);
+  tevhost::Host host(options, out);
+  return host.run();
+}

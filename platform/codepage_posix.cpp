@@ -1,0 +1,354 @@
+// The narrow code page on POSIX: our own MultiByteToWideChar,
+// WideCharToMultiByte, IsDBCSLeadByte and GetLastError over glibc's iconv.
+//
+// Windows has one system-wide ANSI code page; here each language gets a
+// code page of its own (CP932 for language 1, CP1252 for the Western
+// languages, and so on; see kDefaultCodePages), unless the environment
+// variable TEV_CODEPAGE names another one for every language. Each code
+// page is opened once: its two iconv descriptors, its lead bytes and the
+// unit of every single byte are set up on first use and kept for the life
+// of the process, so a conversion of one character costs a table lookup.
+//
+// Input that the code page does not define is handled the way the Win32
+// calls do without their strict flags: a narrow byte that starts no valid
+// character becomes U+FFFD, a unit that the code page cannot represent
+// becomes the default character "?". With MB_ERR_INVALID_CHARS or
+// WC_ERR_INVALID_CHARS such input fails with ERROR_NO_UNICODE_TRANSLATION.
+#include "platform/platform.h"
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iconv.h>
+#include <string>
+
+#include "tev/tev_text.h"
+
+namespace {
+
+constexpr unsigned kMbComposite = 0x2;
+constexpr unsigned kMbUseGlyphChars = 0x4;
+constexpr unsigned kMbAllowed = PLAT_MB_PRECOMPOSED | kMbComposite | kMbUseGlyphChars | PLAT_MB_ERR_INVALID_CHARS;
+constexpr unsigned kWcErrInvalidChars = 0x80;
+constexpr unsigned kWcAllowed = 0x10 | 0x20 | PLAT_WC_DEFAULTCHAR | kWcErrInvalidChars | PLAT_WC_COMPOSITECHECK | 0x400;
+
+constexpr char16_t kReplacement = 0xFFFD;  // unit of a byte sequence the code page does not define
+constexpr char16_t kNoUnit = 0xFFFF;       // in unit_of_byte: the byte alone gives no unit
+constexpr char kDefaultChar = '?';         // narrow form of a unit the code page cannot represent
+
+// Code page of each language id when TEV_CODEPAGE names none; ids outside
+// the table take the last entry.
+constexpr std::array<const char*, 13> kDefaultCodePages = {
+    "CP1252",  // 0 usascii
+    "CP932",   // 1 japanese (Shift_JIS: the EUC-JP converters rely on it)
+    "CP1252",  // 2 french
+    "CP1252",  // 3 german
+    "CP1251",  // 4 russian
+    "CP1252",  // 5 italian
+    "UTF-8",   // 6 custom locale, multibyte
+    "CP1252",  // 7 spanish
+    "CP949",   // 8 korean
+    "CP950",   // 9 chinese_tw
+    "CP936",   // 10 chinese_cn
+    "CP1252",  // 11 custom locale, single-byte
+    "CP1252",  // any other id
+};
+
+// Narrow form of one unit, cached for code pages whose characters take at
+// most two bytes. kind 0: not known yet; 1 or 2: that many bytes;
+// 3: not representable (the default character).
+struct NarrowChar {
+  unsigned char kind;
+  unsigned char bytes[2];
+};
+
+struct CodePage {
+  std::string name;
+  iconv_t to_wide = reinterpret_cast<iconv_t>(-1);    // code page -> UTF-16LE
+  iconv_t to_narrow = reinterpret_cast<iconv_t>(-1);  // UTF-16LE -> code page
+  bool usable = false;
+  bool double_byte = true;  // no character takes more than two bytes
+  std::array<bool, 256> lead{};
+  std::array<char16_t, 256> unit_of_byte{};
+  NarrowChar* narrow_cache = nullptr;  // 65536 entries, made on first use
+};
+
+unsigned long g_last_error = 0;
+std::array<CodePage*, 16> g_pages{};               // every code page opened so far
+std::array<CodePage*, kDefaultCodePages.size()> g_page_of_language{};
+bool g_override_read = false;
+std::string g_override;  // from TEV_CODEPAGE, empty when not set
+
+int fail(unsigned long code) {
+  g_last_error = code;
+  return 0;
+}
+
+// Converts in_bytes bytes at in with the descriptor cd, from its initial
+// state. Returns 0 when all of it converted, else the errno of iconv;
+// *written receives the number of bytes written at out.
+int convert(iconv_t cd, const void* in, size_t in_bytes, void* out, size_t out_bytes, size_t* written) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* ip = static_cast<char*>(const_cast<void*>(in));
+  char* op = static_cast<char*>(out);
+  size_t out_left = out_bytes;
+  size_t r = iconv(cd, &ip, &in_bytes, &op, &out_left);
+  *written = out_bytes - out_left;
+  if (r == static_cast<size_t>(-1)) return errno;
+  return in_bytes == 0 ? 0 : EINVAL;
+}
+
+// Decides the lead bytes and the unit of every single byte.
+void build_tables(CodePage& page) {
+  std::array<bool, 256> incomplete{};
+  for (int b = 0; b < 256; ++b) {
+    unsigned char byte = static_cast<unsigned char>(b);
+    char16_t unit[2];
+    size_t written = 0;
+    int err = convert(page.to_wide, &byte, 1, unit, sizeof unit, &written);
+    page.unit_of_byte[b] = err == 0 && written == 2 ? unit[0] : kNoUnit;
+    incomplete[b] = err == EINVAL;
+  }
+  // A byte that is incomplete alone is a lead byte (some lead bytes of
+  // CP932 start no defined character at all). When a lead byte and a
+  // second byte are still incomplete together, the code page has longer
+  // characters and is no double-byte code page: it has no lead bytes.
+  for (int b = 0; b < 256 && page.double_byte; ++b) {
+    if (!incomplete[b]) continue;
+    page.lead[b] = true;
+    for (int t = 0x30; t < 0x100 && page.double_byte; ++t) {
+      unsigned char pair[2] = {static_cast<unsigned char>(b), static_cast<unsigned char>(t)};
+      char16_t unit[2];
+      size_t written = 0;
+      if (convert(page.to_wide, pair, 2, unit, sizeof unit, &written) == EINVAL && written == 0)
+        page.double_byte = false;
+    }
+  }
+  if (!page.double_byte) page.lead.fill(false);
+}
+
+CodePage* open_page(const std::string& name) {
+  for (CodePage* page : g_pages)
+    if (page != nullptr && page->name == name) return page;
+  CodePage* page = new CodePage;
+  page->name = name;
+  page->to_wide = iconv_open("UTF-16LE", name.c_str());
+  page->to_narrow = iconv_open(name.c_str(), "UTF-16LE");
+  page->usable = page->to_wide != reinterpret_cast<iconv_t>(-1) && page->to_narrow != reinterpret_cast<iconv_t>(-1);
+  if (page->usable) build_tables(*page);
+  for (CodePage*& slot : g_pages)
+    if (slot == nullptr) {
+      slot = page;
+      break;
+    }
+  return page;
+}
+
+// TEV_CODEPAGE as an iconv name: a bare Windows code page number n stands
+// for "CPn" (65001 for UTF-8).
+void read_override() {
+  g_override_read = true;
+  const char* value = std::getenv("TEV_CODEPAGE");
+  if (value == nullptr || *value == '\0' || std::strlen(value) > 40) return;
+  std::string name(value);
+  bool digits = true;
+  for (char c : name) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+  if (digits) name = name == "65001" ? "UTF-8" : "CP" + name;
+  g_override = name;
+}
+
+CodePage* current_page() {
+  int id = lang_get();
+  size_t slot = id >= 0 && id < static_cast<int>(kDefaultCodePages.size()) - 1 ? static_cast<size_t>(id)
+                                                                                : kDefaultCodePages.size() - 1;
+  CodePage*& page = g_page_of_language[slot];
+  if (page != nullptr) return page;
+  if (!g_override_read) read_override();
+  if (!g_override.empty()) {
+    page = open_page(g_override);
+    if (page->usable) return page;
+  }
+  // An unknown TEV_CODEPAGE falls back to the language's own code page.
+  page = open_page(kDefaultCodePages[slot]);
+  return page;
+}
+
+// Collects output units or bytes within a capacity; a capacity of 0 only
+// counts.
+template <typename T>
+struct Sink {
+  T* dst;
+  int capacity;
+  int count = 0;
+  bool overflow = false;
+  void put(T value) {
+    if (capacity == 0) {
+      ++count;
+    } else if (count < capacity) {
+      dst[count++] = value;
+    } else {
+      overflow = true;
+    }
+  }
+  void put(const T* values, size_t n) {
+    for (size_t i = 0; i < n && !overflow; ++i) put(values[i]);
+  }
+};
+
+// Whole-text decoding through iconv, in chunks. False when strict and the
+// input holds a sequence the code page does not define.
+bool decode_with_iconv(const CodePage& page, const unsigned char* src, size_t n, bool strict, Sink<TevWchar>& out) {
+  iconv(page.to_wide, nullptr, nullptr, nullptr, nullptr);
+  char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(src));
+  size_t in_left = n;
+  while (in_left > 0 && !out.overflow) {
+    char16_t chunk[256];
+    char* op = reinterpret_cast<char*>(chunk);
+    size_t out_left = sizeof chunk;
+    size_t r = iconv(page.to_wide, &in, &in_left, &op, &out_left);
+    int err = r == static_cast<size_t>(-1) ? errno : 0;
+    out.put(chunk, (sizeof chunk - out_left) / 2);
+    if (err == 0 || err == E2BIG) continue;
+    if (strict) return false;
+    out.put(kReplacement);
+    ++in;
+    --in_left;
+    iconv(page.to_wide, nullptr, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
+// One character of a double-byte code page (one or two bytes) through the
+// tables; the lead byte and its trail byte still go through iconv.
+bool decode_short(const CodePage& page, const unsigned char* src, size_t n, bool strict, Sink<TevWchar>& out) {
+  size_t i = 0;
+  while (i < n && !out.overflow) {
+    unsigned char b = src[i];
+    if (page.lead[b] && i + 1 < n) {
+      char16_t unit[2];
+      size_t written = 0;
+      if (convert(page.to_wide, src + i, 2, unit, sizeof unit, &written) == 0) {
+        out.put(unit, written / 2);
+        i += 2;
+        continue;
+      }
+    } else if (!page.lead[b] && page.unit_of_byte[b] != kNoUnit) {
+      out.put(page.unit_of_byte[b]);
+      ++i;
+      continue;
+    }
+    if (strict) return false;
+    out.put(kReplacement);
+    ++i;
+  }
+  return true;
+}
+
+size_t wide_length(const TevWchar* s) {
+  size_t n = 0;
+  while (s[n] != 0) ++n;
+  return n;
+}
+
+bool is_high_surrogate(TevWchar u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low_surrogate(TevWchar u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+bool encode_with_iconv(const CodePage& page, const TevWchar* src, size_t n, bool strict, Sink<char>& out) {
+  iconv(page.to_narrow, nullptr, nullptr, nullptr, nullptr);
+  char* in = reinterpret_cast<char*>(const_cast<TevWchar*>(src));
+  size_t in_left = n * 2;
+  while (in_left > 0 && !out.overflow) {
+    char chunk[512];
+    char* op = chunk;
+    size_t out_left = sizeof chunk;
+    size_t r = iconv(page.to_narrow, &in, &in_left, &op, &out_left);
+    int err = r == static_cast<size_t>(-1) ? errno : 0;
+    out.put(chunk, sizeof chunk - out_left);
+    if (err == 0 || err == E2BIG) continue;
+    if (strict) return false;
+    // One default character for the unit, or for the surrogate pair, that
+    // the code page cannot represent.
+    const TevWchar* unit = reinterpret_cast<const TevWchar*>(in);
+    size_t skip = in_left >= 4 && is_high_surrogate(unit[0]) && is_low_surrogate(unit[1]) ? 4 : 2;
+    out.put(kDefaultChar);
+    in += skip;
+    in_left -= skip;
+    iconv(page.to_narrow, nullptr, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
+// The narrow form of one unit through the page's cache.
+const NarrowChar& narrow_char(CodePage& page, TevWchar unit) {
+  if (page.narrow_cache == nullptr) page.narrow_cache = new NarrowChar[65536]();
+  NarrowChar& c = page.narrow_cache[unit];
+  if (c.kind == 0) {
+    char bytes[8];
+    size_t written = 0;
+    int err = convert(page.to_narrow, &unit, 2, bytes, sizeof bytes, &written);
+    if (err == 0 && written >= 1 && written <= 2) {
+      c.kind = static_cast<unsigned char>(written);
+      std::memcpy(c.bytes, bytes, written);
+    } else {
+      c.kind = 3;
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+extern "C" int plat_mb_to_wide(unsigned flags, const char* src, int src_bytes, TevWchar* dst, int dst_units) {
+  if (src == nullptr || src_bytes == 0 || src_bytes < -1 || dst_units < 0 || (dst_units > 0 && dst == nullptr))
+    return fail(PLAT_ERROR_INVALID_PARAMETER);
+  if ((flags & ~kMbAllowed) != 0 || ((flags & PLAT_MB_PRECOMPOSED) && (flags & kMbComposite)))
+    return fail(PLAT_ERROR_INVALID_FLAGS);
+  const CodePage* page = current_page();
+  if (!page->usable) return fail(PLAT_ERROR_INVALID_PARAMETER);
+  size_t n = src_bytes == -1 ? std::strlen(src) + 1 : static_cast<size_t>(src_bytes);
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(src);
+  bool strict = (flags & PLAT_MB_ERR_INVALID_CHARS) != 0;
+  Sink<TevWchar> out{dst, dst_units};
+  bool ok = page->double_byte && n <= 2 ? decode_short(*page, bytes, n, strict, out)
+                                        : decode_with_iconv(*page, bytes, n, strict, out);
+  if (!ok) return fail(PLAT_ERROR_NO_UNICODE_TRANSLATION);
+  if (out.overflow) return fail(PLAT_ERROR_INSUFFICIENT_BUFFER);
+  return out.count;
+}
+
+extern "C" int plat_wide_to_mb(unsigned flags, const TevWchar* src, int src_units, char* dst, int dst_bytes) {
+  if (src == nullptr || src_units == 0 || src_units < -1 || dst_bytes < 0 || (dst_bytes > 0 && dst == nullptr))
+    return fail(PLAT_ERROR_INVALID_PARAMETER);
+  if ((flags & ~kWcAllowed) != 0) return fail(PLAT_ERROR_INVALID_FLAGS);
+  CodePage* page = current_page();
+  if (!page->usable) return fail(PLAT_ERROR_INVALID_PARAMETER);
+  size_t n = src_units == -1 ? wide_length(src) + 1 : static_cast<size_t>(src_units);
+  bool strict = (flags & kWcErrInvalidChars) != 0;
+  Sink<char> out{dst, dst_bytes};
+  if (page->double_byte && n == 1 && !strict) {
+    const NarrowChar& c = narrow_char(*page, src[0]);
+    if (c.kind == 3)
+      out.put(kDefaultChar);
+    else
+      out.put(reinterpret_cast<const char*>(c.bytes), c.kind);
+  } else if (!encode_with_iconv(*page, src, n, strict, out)) {
+    return fail(PLAT_ERROR_NO_UNICODE_TRANSLATION);
+  }
+  if (out.overflow) return fail(PLAT_ERROR_INSUFFICIENT_BUFFER);
+  return out.count;
+}
+
+extern "C" int plat_is_lead_byte(unsigned char byte) { return current_page()->lead[byte] ? 1 : 0; }
+
+extern "C" unsigned long plat_last_error(void) { return g_last_error; }
+
+extern "C" const char* plat_codepage_name(void) { return current_page()->name.c_str(); }
+
+extern "C" int plat_put_env_copy(const char* entry) {
+  const char* equals = entry != nullptr ? std::strchr(entry, '=') : nullptr;
+  if (equals == nullptr || equals == entry) return -1;
+  std::string name(entry, static_cast<size_t>(equals - entry));
+  return setenv(name.c_str(), equals + 1, 1) == 0 ? 0 : -1;
+}

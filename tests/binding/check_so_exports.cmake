@@ -1,0 +1,20 @@
+# Checks that a Linux plug-in exports exactly the dynamic symbols
+# user_initialize_plus and user_terminate_plus.
+#   cmake -DNM=<nm> -DSO=<plug-in> -P check_so_exports.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${NM} -D --defined-only ${SO} OUTPUT_VARIABLE dump RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${SO}: ${err}")
+endif()
+string(REPLACE "\n" ";" lines "${dump}")
+set(names "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] ([^ ]+)$")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT names)
+if(NOT names STREQUAL "user_initialize_plus;user_terminate_plus")
+  message(FATAL_ERROR "dynamic symbols of ${SO} are [${names}], expected user_initialize_plus;user_terminate_plus")
+endif()
+message(STATUS "exports: ${names}")

@@ -1,0 +1,28 @@
+// Runs the host program (through the emulator where the kernel needs one)
+// and captures what it printed.
+#ifndef TEV_TESTS_HOST_RUN_HOST_H
+#define TEV_TESTS_HOST_RUN_HOST_H
+
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+
+namespace hosttest {
+
+// Paths given by the build.
+std::string host_program();
+std::string plugin_path(const std::string& name);  // a test plug-in of this folder
+std::string source_dir();                          // tests/host in the source tree
+
+// Runs tevhost with the arguments, in the directory (if given).
+tevtest::ChildResult run_host(const std::vector<std::string>& args, const std::string& directory = {});
+
+// A fresh empty directory for one test, removed by the caller if wanted.
+std::string temp_dir(const std::string& name);
+void write_file(const std::string& path, const std::string& text);
+std::string read_file(const std::string& path);
+
+}  // namespace hosttest
+
+#endif
