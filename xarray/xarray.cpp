@@ -35,6 +35,11 @@ void* load(void* array) {
 }
 void store(void* array, void* elements) { std::memcpy(array, &elements, sizeof elements); }
 
+// Whether count elements fit in the room, without the division.
+bool fits(const Header* header, int64_t count) {
+  return count * header->elem_size <= static_cast<int64_t>(8u * units(header) - 16u);
+}
+
 void write_header(Header* header, uint32_t units, int32_t ext, int32_t elem_size) {
   header->units_and_ext = (units & kUnitMask) | (static_cast<uint32_t>(ext) << kUnitBits);
   header->elem_size = static_cast<uint16_t>(elem_size);
@@ -54,7 +59,7 @@ Header* checked(void* array, const char* location) {
       tev::mem::area_of(header)->user_bytes != static_cast<int32_t>(8u * units(header)))
     report_fatal(location, kInvalidArray);
   const Trailer* trailer = trailer_of(header);
-  if (trailer->tail_mark != kTailMark || trailer->count < 0 || trailer->count > room(header))
+  if (trailer->tail_mark != kTailMark || trailer->count < 0 || !fits(header, trailer->count))
     report_fatal(location, kInvalidArray);
   return header;
 }
@@ -153,12 +158,14 @@ extern "C" int32_t XAR_PRE_RELOC(void* block, int32_t n) {
   return capacity < limit ? static_cast<int32_t>(capacity) : limit;
 }
 
-extern "C" void* XAR_EXTEND(void* array, int32_t n) {
-  Header* header = checked(array, "XAR_EXTEND");
+namespace {
+
+// XAR_EXTEND after the mark check.
+char* extend_checked(void* array, Header* header, int32_t n) {
   if (n < 0) report_fatal("XAR_EXTEND", kInvalidRequest);
   if (n == 0) return nullptr;
   const int32_t count = trailer_of(header)->count;
-  if (static_cast<int64_t>(count) + n > room(header)) {
+  if (!fits(header, static_cast<int64_t>(count) + n)) {
     header = grow(array, header, n);
     if (header == nullptr) return nullptr;
   }
@@ -166,21 +173,30 @@ extern "C" void* XAR_EXTEND(void* array, int32_t n) {
   return elements_of(header) + static_cast<size_t>(count) * header->elem_size;
 }
 
+}  // namespace
+
+extern "C" void* XAR_EXTEND(void* array, int32_t n) { return extend_checked(array, checked(array, "XAR_EXTEND"), n); }
+
 extern "C" void* XAR_APPEND(void* array, int32_t n, const void* source) {
   if (n == 0) return XAR_LAST(array);
   Header* header = checked(array, "XAR_EXTEND");
   // A source inside the array's own room is read where it stands after a
   // move, so it gives the elements as they stood before the call.
   char* const old_elements = elements_of(header);
-  const char* const room_end = old_elements + static_cast<size_t>(room(header)) * header->elem_size;
+  const char* const room_end = old_elements + 8u * units(header) - 16u;
   const char* from = static_cast<const char*>(source);
   const bool inside = from != nullptr && from >= old_elements && from < room_end;
   const size_t offset = inside ? static_cast<size_t>(from - old_elements) : 0;
 
-  char* result = static_cast<char*>(XAR_EXTEND(array, n));
+  const size_t elem_size = header->elem_size;
+  char* result = extend_checked(array, header, n);
   if (result == nullptr || source == nullptr) return result;
   if (inside) from = static_cast<const char*>(load(array)) + offset;
-  std::memmove(result, from, static_cast<size_t>(n) * header_of(load(array))->elem_size);
+  const size_t bytes = static_cast<size_t>(n) * elem_size;
+  if (bytes == 1)
+    *result = *from;  // the common case of text buffers, without a library call
+  else
+    std::memmove(result, from, bytes);
   return result;
 }
 
