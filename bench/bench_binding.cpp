@@ -32,7 +32,8 @@ const std::vector<HostEntry>& all_entries() {
     std::vector<HostEntry> t;
     for (int i = 0; i < tevbind::entry_info_count; ++i)
       t.push_back({as_host(&host_mdl_current_get), tevbind::entry_info[i].entry_name});
-    std::sort(t.begin(), t.end(), [](const HostEntry& a, const HostEntry& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::sort(t.begin(), t.end(),
+              [](const HostEntry& a, const HostEntry& b) { return std::strcmp(a.name, b.name) < 0; });
     return t;
   }();
   return table;
@@ -78,9 +79,11 @@ void BM_lower_bound_all(benchmark::State& state) {
   for (auto _ : state)
     for (int i = 0; i < tevbind::entry_info_count; ++i) {
       const char* name = tevbind::entry_info[i].entry_name;
-      auto it = std::lower_bound(table.begin(), table.end(), name,
-                                 [](const HostEntry& e, const char* n) { return std::strcmp(e.name, n) < 0; });
-      benchmark::DoNotOptimize(it != table.end() && std::strcmp(it->name, name) == 0 ? it->function : nullptr);
+      auto it = std::lower_bound(table.begin(), table.end(), name, [](const HostEntry& e, const char* n) {
+        return std::strcmp(e.name, n) < 0;
+      });
+      benchmark::DoNotOptimize(it != table.end() && std::strcmp(it->name, name) == 0 ? it->function
+                                                                                     : nullptr);
     }
   state.SetItemsProcessed(state.iterations() * tevbind::entry_info_count);
 }

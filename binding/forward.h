@@ -34,7 +34,9 @@ inline Function as(TevHostFunction function) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(function));
 }
 
-inline W dir_word(const char* directory) { return static_cast<W>(reinterpret_cast<std::uintptr_t>(directory)); }
+inline W dir_word(const char* directory) {
+  return static_cast<W>(reinterpret_cast<std::uintptr_t>(directory));
+}
 
 // Context word first, then the caller's words; `miss` is the result when
 // the host lacks the function.

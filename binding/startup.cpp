@@ -25,10 +25,27 @@ struct VersionName {
 };
 constexpr std::array<VersionName, 22> version_names = {{
     {"Illegal Internal Version", "Illegal External Version"},
-    {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"}, {"6", "6"}, {"7", "7"},
-    {"8", "8"}, {"9", "9"}, {"10", "10"}, {"11", "11"}, {"12", "12"}, {"13", "13"},
-    {"14", "14"}, {"15", "15"}, {"16", "16"}, {"17", "17"}, {"18", "18"}, {"19", "19"},
-    {"20", "20"}, {"21", "Mk21b"},
+    {"1", "1"},
+    {"2", "2"},
+    {"3", "3"},
+    {"4", "4"},
+    {"5", "5"},
+    {"6", "6"},
+    {"7", "7"},
+    {"8", "8"},
+    {"9", "9"},
+    {"10", "10"},
+    {"11", "11"},
+    {"12", "12"},
+    {"13", "13"},
+    {"14", "14"},
+    {"15", "15"},
+    {"16", "16"},
+    {"17", "17"},
+    {"18", "18"},
+    {"19", "19"},
+    {"20", "20"},
+    {"21", "Mk21b"},
 }};
 
 constexpr int version_major_unit = 10000000;  // version = major * unit + build
@@ -135,8 +152,7 @@ int host_version(const char* version_name, const char* build_code) {
   if (version_name != nullptr &&
       (std::strstr(version_name, "G-03") != nullptr || std::strstr(version_name, "17.") != nullptr))
     major = 17;
-  const long long version =
-      static_cast<long long>(major) * version_major_unit + leading_number(build_code);
+  const long long version = static_cast<long long>(major) * version_major_unit + leading_number(build_code);
   if (version > INT_MAX) return INT_MAX;
   if (version < INT_MIN) return INT_MIN;
   return static_cast<int>(version);

@@ -11,7 +11,8 @@ struct StatusName {
   const char* name;
 };
 
-#define TEV_STATUS(name) StatusName{name, #name}
+#define TEV_STATUS(name) \
+  StatusName { name, #name }
 constexpr std::array status_names = {
     TEV_STATUS(TEV_TK_NO_ERROR),
     TEV_STATUS(TEV_TK_GENERAL_ERROR),

@@ -4,7 +4,7 @@
 // tev_entries.h.
 #include "tev/tev_base.h"
 
-extern "C" int TevTextStyleHeightSet(void* style, double height);        // 3 words
+extern "C" int TevTextStyleHeightSet(void* style, double height);         // 3 words
 extern "C" int TevSurfaceParamEval(int before, double value, int after);  // 4 words
 
 int call_height_set(void* style, double height) { return TevTextStyleHeightSet(style, height); }

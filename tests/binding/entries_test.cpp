@@ -77,7 +77,8 @@ TEST(EntryTable, VariantsAreMarked) {
   std::map<std::string, int> dir_entries, no_result;
   for (int i = 0; i < tevbind::entry_info_count; ++i) {
     const EntryInfo& e = tevbind::entry_info[i];
-    if (has(e, 'T') || has(e, 'M')) dir_entries[std::string(e.entry_name) + (has(e, 'T') ? " T" : " M")] = e.words;
+    if (has(e, 'T') || has(e, 'M'))
+      dir_entries[std::string(e.entry_name) + (has(e, 'T') ? " T" : " M")] = e.words;
     if (has(e, 'N')) no_result[e.entry_name] = e.words;
   }
   const std::map<std::string, int> expected_dirs = {
@@ -88,11 +89,11 @@ TEST(EntryTable, VariantsAreMarked) {
       {"TevMessageToBuffer_v T", 13}};
   EXPECT_EQ(dir_entries, expected_dirs);
   const std::map<std::string, int> expected_no_result = {
-      {"TevGraphicsPenPosition_v", 1},        {"TevGraphicsLineDraw_v", 1},
-      {"TevGraphicsPolylineDraw_v", 2},       {"TevGraphicsMultiPolylinesDraw_v", 3},
-      {"TevGraphicsCircleDraw_v", 3},         {"TevTextFontDefaultIdGet_v", 1},
-      {"TevMessageClear_v", 0},               {"TevFeatinputFreeAllElems_v", 1},
-      {"TevToolinputFreeAllElems_v", 1},      {"TevValueFree_v", 1}};
+      {"TevGraphicsPenPosition_v", 1},   {"TevGraphicsLineDraw_v", 1},
+      {"TevGraphicsPolylineDraw_v", 2},  {"TevGraphicsMultiPolylinesDraw_v", 3},
+      {"TevGraphicsCircleDraw_v", 3},    {"TevTextFontDefaultIdGet_v", 1},
+      {"TevMessageClear_v", 0},          {"TevFeatinputFreeAllElems_v", 1},
+      {"TevToolinputFreeAllElems_v", 1}, {"TevValueFree_v", 1}};
   EXPECT_EQ(no_result, expected_no_result);
 }
 
@@ -112,8 +113,8 @@ TEST(AllEntries, PassTheirWordsAndNothingMore) {
     std::array<W, 14> m;
     for (W k = 0; k < m.size(); ++k) m[k] = 0xA0000000u + static_cast<W>(i) * 0x100u + k;
 
-    const int result = reinterpret_cast<Fn14>(e.entry)(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9],
-                                                       m[10], m[11], m[12], m[13]);
+    const int result = reinterpret_cast<Fn14>(e.entry)(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8],
+                                                       m[9], m[10], m[11], m[12], m[13]);
 
     ASSERT_EQ(bindtest::recording.calls, 1);
     const auto& got = bindtest::recording.words;

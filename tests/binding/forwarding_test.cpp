@@ -49,13 +49,13 @@ TEST_F(Forwarding, TypedCallReachesTheHostWithContextFirstAndWordsUnchanged) {
   int count = 0;
   for (int status : {0, int{TEV_TK_USER_ABORT}, 12345, -7}) {
     bindtest::host_result = status;
-    EXPECT_EQ(TevSelect("edge", 1, &initial, &functions, &environment, &app_data, &selections, &count), status);
+    EXPECT_EQ(TevSelect("edge", 1, &initial, &functions, &environment, &app_data, &selections, &count),
+              status);
     EXPECT_EQ(host_log.function, "TevSelect");
     EXPECT_EQ(host_log.context, bindtest::test_context);
-    const std::vector<TevWord> expected = {word("edge"),       1u,
-                                           word(&initial),     word(&functions),
-                                           word(&environment), word(&app_data),
-                                           word(&selections),  word(&count)};
+    const std::vector<TevWord> expected = {
+        word("edge"),      1u,          word(&initial), word(&functions), word(&environment), word(&app_data),
+        word(&selections), word(&count)};
     EXPECT_EQ(host_log.words, expected);
     EXPECT_EQ(count, 1);
     ASSERT_NE(selections, nullptr);
@@ -139,7 +139,8 @@ TEST_F(Forwarding, MissReportsUnderTheReportName) {
 
 // The entry without "_v" looks up its own name and nothing else.
 TEST_F(Forwarding, AppfeatureTypeGetLooksUpItsNameWithoutSuffix) {
-  const std::array<HostEntry, 1> wrong = {{{bindtest::host_function(&record_words), "TevAppfeatureTypeGet_v"}}};
+  const std::array<HostEntry, 1> wrong = {
+      {{bindtest::host_function(&record_words), "TevAppfeatureTypeGet_v"}}};
   bindtest::use_table(wrong);
   EXPECT_EQ(TevAppfeatureTypeGet(1, 2), -1);
   const std::array<HostEntry, 1> right = {{{bindtest::host_function(&record_words), "TevAppfeatureTypeGet"}}};
@@ -228,7 +229,8 @@ TEST_F(Forwarding, GtolleadersFreeFollowsSuccessWithArrayFree) {
     bindtest::host_result = c.host;
     bindtest::array_free_result = c.array_free;
     bindtest::array_free_calls = 0;
-    EXPECT_EQ(TevGtolleadersFree(reinterpret_cast<TevWord>(&leaders)), c.expected) << c.host << " " << c.array_free;
+    EXPECT_EQ(TevGtolleadersFree(reinterpret_cast<TevWord>(&leaders)), c.expected)
+        << c.host << " " << c.array_free;
     EXPECT_EQ(bindtest::array_free_calls, c.array_free_calls);
     EXPECT_EQ(host_log.words, std::vector<TevWord>{word(&leaders)});
     if (c.array_free_calls != 0) {

@@ -2,7 +2,6 @@
 // information for the host, the version name the application sees, the
 // date code, and the text and menus directories.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +37,9 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
-  void make(const std::string& relative) const { std::filesystem::create_directories(path_ + "/" + relative); }
+  void make(const std::string& relative) const {
+    std::filesystem::create_directories(path_ + "/" + relative);
+  }
 
  private:
   std::string path_;
@@ -55,8 +56,8 @@ class Handshake : public ::testing::Test {
   }
   int start(const char* version_name, const char* build_code, TevWchar* buffer = nullptr,
             const char* base = "/no/such/base", int language_id = 0) {
-    return user_initialize_plus(0x11, 0x22, version_name, build_code, 0x55, buffer, base, 0x88, "nine", context_,
-                                0xBB, table_.data(), static_cast<int>(table_.size()), language_id);
+    return user_initialize_plus(0x11, 0x22, version_name, build_code, 0x55, buffer, base, 0x88, "nine",
+                                context_, 0xBB, table_.data(), static_cast<int>(table_.size()), language_id);
   }
   TevWord context_ = 0xC0C0C0C0u;
   std::vector<HostEntry> table_;
@@ -70,12 +71,12 @@ TEST_F(Handshake, VersionCheck) {
     const char* app_sees;  // the version name app_initialize gets
   };
   const Case cases[] = {
-      {"21", "1999430", 0, "Mk21b"},   // equal versions pass
+      {"21", "1999430", 0, "Mk21b"},  // equal versions pass
       {"21", "1999429", -96, nullptr},
       {"22", "0", 0, "22"},
       {"23", nullptr, 0, "23"},
       {"7", "0", -96, nullptr},
-      {"G-03", "0", -96, nullptr},  // major 17
+      {"G-03", "0", -96, nullptr},           // major 17
       {"21.G-03", "9999999", -96, nullptr},  // 17 whatever it starts with
       {"30 17.1", "0", -96, nullptr},
       {"Mk21b", "1999430", -96, nullptr},  // no leading number: major 0
@@ -172,9 +173,11 @@ TEST(VersionName, OnlyTwentyOneIsTranslated) {
     const char* given;
     const char* seen;
   };
-  const Case cases[] = {{"21", "Mk21b"},  {"7", "7"},     {"22", "22"}, {"G-03", "G-03"}, {"1", "1"},
-                        {"20", "20"},     {"021", "021"}, {"21 ", "21 "}, {"", ""},
-                        {"Illegal Internal Version", "Illegal Internal Version"}};
+  const Case cases[] = {{"21", "Mk21b"}, {"7", "7"},
+                        {"22", "22"},    {"G-03", "G-03"},
+                        {"1", "1"},      {"20", "20"},
+                        {"021", "021"},  {"21 ", "21 "},
+                        {"", ""},        {"Illegal Internal Version", "Illegal Internal Version"}};
   for (const Case& c : cases) EXPECT_STREQ(tevbind::translate_version_name(c.given), c.seen) << c.given;
   // Names that match no row come back as the same text.
   const char* own = "22";
@@ -189,10 +192,18 @@ TEST(HostVersion, MajorAndBuild) {
     int version;
   };
   const Case cases[] = {
-      {"21", "1999430", 211999430}, {"G-03", "0", 170000000},     {"99G-03", "5", 170000005},
-      {"x17.y", "3", 170000003},    {"17", "0", 170000000},       {"1.17", "0", 10000000},
-      {"  21", " 5", 210000005},    {"", "", 0},                  {nullptr, nullptr, 0},
-      {"abc", "12x", 12},           {"+2", "-1", 19999999},       {"99999", "0", 2147483647},
+      {"21", "1999430", 211999430},
+      {"G-03", "0", 170000000},
+      {"99G-03", "5", 170000005},
+      {"x17.y", "3", 170000003},
+      {"17", "0", 170000000},
+      {"1.17", "0", 10000000},
+      {"  21", " 5", 210000005},
+      {"", "", 0},
+      {nullptr, nullptr, 0},
+      {"abc", "12x", 12},
+      {"+2", "-1", 19999999},
+      {"99999", "0", 2147483647},
       {"-99999", "0", -2147483647 - 1},
   };
   for (const Case& c : cases)
@@ -206,12 +217,12 @@ TEST(DateCode, Normalisation) {
     const char* result;  // "INVALID" leaves the text as it was
   };
   const Case cases[] = {
-      {"9943", "1999430"},    {"99430", "1999430"},  {"199943", "1999430"}, {"0512", "2005120"},
-      {"1999430", "1999430"}, {"9953", "INVALID"},   {"1984430", "INVALID"}, {"8501", "1985010"},
-      {"8500", "INVALID"},    {"0101", "2001010"},   {"85010", "1985010"},  {"08501", "2008501"},
-      {"85009", "INVALID"},   {"99530", "INVALID"},  {"208452", "2084520"}, {"208552", "INVALID"},
-      {"198500", "INVALID"},  {"2084529", "2084529"}, {"2085010", "INVALID"}, {"1999009", "INVALID"},
-      {"", "INVALID"},        {"0000", "INVALID"},   {"-9943", "INVALID"},  {"abcd", "INVALID"},
+      {"9943", "1999430"},    {"99430", "1999430"},    {"199943", "1999430"},  {"0512", "2005120"},
+      {"1999430", "1999430"}, {"9953", "INVALID"},     {"1984430", "INVALID"}, {"8501", "1985010"},
+      {"8500", "INVALID"},    {"0101", "2001010"},     {"85010", "1985010"},   {"08501", "2008501"},
+      {"85009", "INVALID"},   {"99530", "INVALID"},    {"208452", "2084520"},  {"208552", "INVALID"},
+      {"198500", "INVALID"},  {"2084529", "2084529"},  {"2085010", "INVALID"}, {"1999009", "INVALID"},
+      {"", "INVALID"},        {"0000", "INVALID"},     {"-9943", "INVALID"},   {"abcd", "INVALID"},
       {"123", "INVALID"},     {"12345678", "INVALID"},
   };
   for (const Case& c : cases) {
@@ -281,7 +292,8 @@ TEST_F(Directories, ThroughTheHandshake) {
   dir_.make("text/german");
   app = {};
   bindtest::use_table(nullptr, 0);
-  EXPECT_EQ(user_initialize_plus(0, 0, "21", "1999430", 0, nullptr, base().c_str(), 0, nullptr, 1, 0, nullptr, 0, 3),
+  EXPECT_EQ(user_initialize_plus(0, 0, "21", "1999430", 0, nullptr, base().c_str(), 0, nullptr, 1, 0, nullptr,
+                                 0, 3),
             0);
   expect(base() + "\\text\\german", base() + "\\text\\german\\menus");
 }

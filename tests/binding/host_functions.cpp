@@ -33,9 +33,9 @@ void log(const char* function, TevWord context, std::vector<TevWord> words) {
 
 }  // namespace
 
-extern "C" int record_words(TevWord w0, TevWord w1, TevWord w2, TevWord w3, TevWord w4, TevWord w5, TevWord w6,
-                            TevWord w7, TevWord w8, TevWord w9, TevWord w10, TevWord w11, TevWord w12,
-                            TevWord w13, TevWord w14, TevWord w15) {
+extern "C" int record_words(TevWord w0, TevWord w1, TevWord w2, TevWord w3, TevWord w4, TevWord w5,
+                            TevWord w6, TevWord w7, TevWord w8, TevWord w9, TevWord w10, TevWord w11,
+                            TevWord w12, TevWord w13, TevWord w14, TevWord w15) {
   bindtest::recording.words = {w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15};
   ++bindtest::recording.calls;
   return bindtest::recording.result;
@@ -75,8 +75,8 @@ extern "C" int host_message_display(TevWord context, const TevWchar* msg_file, c
 }
 
 extern "C" int host_message_to_buffer(TevWord context, TevWchar* buffer, const TevWchar* msg_file,
-                                      const char* key, TevWord v1, TevWord v2, TevWord v3, TevWord v4, TevWord v5,
-                                      TevWord v6, TevWord v7, TevWord v8, TevWord v9, TevWord v10,
+                                      const char* key, TevWord v1, TevWord v2, TevWord v3, TevWord v4,
+                                      TevWord v5, TevWord v6, TevWord v7, TevWord v8, TevWord v9, TevWord v10,
                                       const char* text_dir) {
   log("TevMessageToBuffer", context,
       {word(buffer), word(msg_file), word(key), v1, v2, v3, v4, v5, v6, v7, v8, v9, v10});

@@ -18,7 +18,7 @@ struct HostLog {
   TevWord context = 0;
   std::vector<TevWord> words;  // the word arguments, pointers as words
   std::vector<double> doubles;
-  std::string directory;       // the directory text, for T and M entries
+  std::string directory;  // the directory text, for T and M entries
   int calls = 0;
 };
 extern HostLog host_log;

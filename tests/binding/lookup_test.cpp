@@ -1,7 +1,6 @@
 // find_host_entry over tables of every shape: found names, names it must
 // not find, and tables it must not read at all or not read past.
 #include <gtest/gtest.h>
-
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -53,7 +52,8 @@ TEST(FindHostEntry, EveryRecordOfLongerTablesIsFound) {
     for (int i = 0; i < n; ++i)
       table.push_back({reinterpret_cast<TevHostFunction>(static_cast<std::uintptr_t>(0x1000 + i)), names[i]});
     bindtest::use_table(table.data(), n);
-    for (int i = 0; i < n; ++i) EXPECT_EQ(find_host_entry(names[i]), table[static_cast<std::size_t>(i)].function);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(find_host_entry(names[i]), table[static_cast<std::size_t>(i)].function);
     EXPECT_EQ(find_host_entry("0"), nullptr);
     EXPECT_EQ(find_host_entry("n"), nullptr);
     EXPECT_EQ(find_host_entry("bb"), nullptr);
@@ -61,8 +61,11 @@ TEST(FindHostEntry, EveryRecordOfLongerTablesIsFound) {
 }
 
 TEST(FindHostEntry, NamesBeforeFirstAfterLastAndInOtherCaseAreNotFound) {
-  expect_lookups({{fn(f1), "TevArrayFree_v"}, {fn(f2), "TevMdlCurrentGet_v"}, {fn(f3), "TevSelect_v"},
-                  {fn(f4), "tev_term_plus"}, {fn(f5), "tevdev_pass_version_info_v"}},
+  expect_lookups({{fn(f1), "TevArrayFree_v"},
+                  {fn(f2), "TevMdlCurrentGet_v"},
+                  {fn(f3), "TevSelect_v"},
+                  {fn(f4), "tev_term_plus"},
+                  {fn(f5), "tevdev_pass_version_info_v"}},
                  {{"Tev", nullptr},
                   {"TevArrayFree", nullptr},
                   {"tevdev_pass_version_info_vv", nullptr},

@@ -22,11 +22,16 @@ TEST(StatusNames, EveryNamedValueRoundTrips) {
 }
 
 TEST(StatusNames, SpelledAsTheIdentifiers) {
-  const std::map<int, std::string> samples = {
-      {0, "TEV_TK_NO_ERROR"},       {-1, "TEV_TK_GENERAL_ERROR"},         {-7, "TEV_TK_CONTINUE"},
-      {-8, "TEV_TK_BAD_CONTEXT"},   {-11, "TEV_TK_COMM_ERROR"},           {-39, "TEV_TK_E_IN_USE"},
-      {-41, "TEV_TK_BSPL_UNSUITABLE_DEGREE"}, {-46, "TEV_TK_BAD_DIM_ATTACH"}, {-48, "TEV_TK_CANT_MODIFY"},
-      {-49, "TEV_TK_CHECKOUT_CONFLICT"}};
+  const std::map<int, std::string> samples = {{0, "TEV_TK_NO_ERROR"},
+                                              {-1, "TEV_TK_GENERAL_ERROR"},
+                                              {-7, "TEV_TK_CONTINUE"},
+                                              {-8, "TEV_TK_BAD_CONTEXT"},
+                                              {-11, "TEV_TK_COMM_ERROR"},
+                                              {-39, "TEV_TK_E_IN_USE"},
+                                              {-41, "TEV_TK_BSPL_UNSUITABLE_DEGREE"},
+                                              {-46, "TEV_TK_BAD_DIM_ATTACH"},
+                                              {-48, "TEV_TK_CANT_MODIFY"},
+                                              {-49, "TEV_TK_CHECKOUT_CONFLICT"}};
   for (const auto& [status, name] : samples) {
     ASSERT_NE(tev_status_name(status), nullptr) << status;
     EXPECT_EQ(tev_status_name(status), name);
@@ -34,7 +39,8 @@ TEST(StatusNames, SpelledAsTheIdentifiers) {
 }
 
 TEST(StatusNames, GapsAndOutsideValuesHaveNoName) {
-  for (int status : {-40, -47, -50, 1, -96, 2147483647, -2147483647 - 1}) EXPECT_EQ(tev_status_name(status), nullptr);
+  for (int status : {-40, -47, -50, 1, -96, 2147483647, -2147483647 - 1})
+    EXPECT_EQ(tev_status_name(status), nullptr);
 }
 
 TEST(StatusNames, UnknownNamesLeaveTheStatusAlone) {

@@ -1,7 +1,6 @@
 /* A small plug-in in C: the public headers must compile as C and the
    library must link into a plug-in that exports just its two functions. */
 #include <stdio.h>
-
 #include <tev/tev.h>
 
 static int on_button(TevWord app_data, TevWord app_int) {
