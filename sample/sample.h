@@ -1,0 +1,82 @@
+// The sample plug-in's commands and the callbacks it hands to the host.
+#ifndef TEV_SAMPLE_SAMPLE_H
+#define TEV_SAMPLE_SAMPLE_H
+
+#include <array>
+
+#include "sample/messages.h"
+#include "tev/tev.h"
+
+extern "C" {
+
+// The command behind the menu-bar push button and its access function.
+int open_sample_menu(TevWord app_data, TevWord app_int);
+int sample_access(TevWord access_mode);
+
+// The button actions of the "sample" menu; the two words are ignored.
+int highlight_holes(TevWord app_data, TevWord app_int);            // -ex1
+int show_arc_data(TevWord app_data, TevWord app_int);              // -ex2
+int write_surface_dxf(TevWord app_data, TevWord app_int);          // -ex3
+int highlight_hole_neighbours(TevWord app_data, TevWord app_int);  // -ex4
+int trace_surface_edges(TevWord app_data, TevWord app_int);        // -ex5
+
+// Visit callbacks.
+TevStatus filter_hole_features(TevFeature* feature, void* app_data);
+TevStatus highlight_feature(TevFeature* feature, TevStatus status, void* app_data);
+TevStatus neighbour_edge_action(TevGeomitem* item, TevStatus status, void* app_data);
+TevStatus log_contour_action(TevContour contour, TevStatus status, void* app_data);
+TevStatus log_edge_action(TevEdge edge, TevStatus status, void* app_data);
+TevStatus dxf_contour_action(TevContour contour, TevStatus status, void* app_data);
+TevStatus dxf_edge_action(TevEdge edge, TevStatus status, void* app_data);
+
+}  // extern "C"
+
+// Codes of the commands.
+enum {
+  kHighlightColor = 8,     // selections
+  kPolylineColor = 9,      // the tessellation drawing
+  kHoleEdgeItemType = TEV_ITEM_EDGE,
+};
+
+inline constexpr char kLogFile[] = "demo.log";
+inline constexpr char kDxfFile[] = "demo.dxf";
+
+// The application data of the contour visits: the picked surface and, for
+// the drawing, the current model and whether the drawing's head reached
+// its file (its records and tail are written only then).
+struct ContourRecord {
+  TevMdl model;
+  TevSurface surface;
+  bool dxf_started;
+};
+
+// The application data of the hole neighbours visit.
+struct HoleRecord {
+  int hole_id;
+  TevMdl model;
+};
+
+// The normal of the picked surface at the picked point, written by -ex5
+// and read by its edge actions.
+extern double surface_normal[3];
+
+// The message file name as the host takes it.
+struct MessageFileName {
+  std::array<TevWchar, sizeof kMessageFile> text;  // a unit per byte and the terminator
+  MessageFileName();
+  const TevWchar* get() const { return text.data(); }
+};
+
+// Shows a command's prompt: converts the message file name and shows the
+// message of that key. Returns the wide file name for further messages.
+MessageFileName sample_prompt(const char* key);
+
+// Lets the user pick one item with the filter. 0 and the first selection,
+// or -1 when the pick was cancelled or gave nothing.
+int sample_pick(const char* filter, TevSelection* first);
+
+// Highlights a model item in the highlight colour through a selection of
+// its own.
+void sample_highlight(TevModelitem* item);
+
+#endif
