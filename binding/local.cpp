@@ -1,15 +1,14 @@
 // API functions that the library answers itself, without the host, and the
 // caller of tev_term_plus that supplies the context word.
-#include <cstdio>
-
 #include "binding/binding_internal.h"
 #include "tev/tev_entries.h"
 #include "tev/tev_status.h"
+#include "tev/tev_text.h"
 
 namespace {
 
 // Console output of the local answers.
-void say(const char* text) { std::fputs(text, stdout); }
+void say(const char* text) { tev_printf("%s", text); }
 
 }  // namespace
 

@@ -63,12 +63,14 @@ int plugin_version = -1;  // -1: not yet computed
 bool format_directory(char* buf, std::size_t size, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const int n = std::vsnprintf(buf, size, format, args);
+  const char* text = tev_vsprintf(nullptr, format, args);  // the formatter's own buffer
   va_end(args);
-  if (n < 0 || static_cast<std::size_t>(n) >= size) {
+  const std::size_t n = text != nullptr ? std::strlen(text) : size;
+  if (n >= size) {
     buf[0] = '\0';
     return false;
   }
+  std::memcpy(buf, text, n + 1);
   return true;
 }
 
@@ -79,11 +81,7 @@ void write_version_message(TevWchar* buffer, int version) {
   const char* name = major >= 0 && major < static_cast<int>(version_names.size())
                          ? version_names[static_cast<std::size_t>(major)].external
                          : version_names[0].external;
-  char text[64];
-  std::snprintf(text, sizeof text, "%s|%d", name, build);
-  std::size_t i = 0;
-  for (; text[i] != '\0'; ++i) buffer[i] = static_cast<unsigned char>(text[i]);
-  buffer[i] = 0;
+  tev_swprintf(buffer, "%s|%d", name, build);
 }
 
 // The directory test: a trailing backslash is cut off the path itself,

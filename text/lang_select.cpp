@@ -1,7 +1,6 @@
 // Language selection: the library works in one language per process,
 // chosen from TEV_LANG and LANG the first time anything asks for it.
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,26 +15,19 @@ int g_language = 0;
 bool g_custom_read = false;
 bool g_custom_multibyte = false;
 
-// "LANG=" and the value of TEV_LANG; values too long for it are formatted
-// in a larger buffer instead (see put_lang_entry).
+// "LANG=" and the value of TEV_LANG, while it is handed to the environment.
 char g_lang_entry[64];
 
 // Hands LANG=value to the process environment, so that LANG carries the
-// value of TEV_LANG for this process and the processes it starts.
+// value of TEV_LANG for this process and the processes it starts. A value
+// too long for the entry buffer (more than 58 characters) is formatted in
+// the formatter's own, growing buffer instead; the environment keeps a
+// copy either way.
 void put_lang_entry(const char* value) {
   constexpr size_t kPrefix = sizeof "LANG=" - 1;
-  size_t length = std::strlen(value);
-  if (kPrefix + length < sizeof g_lang_entry) {
-    std::snprintf(g_lang_entry, sizeof g_lang_entry, "LANG=%s", value);
-    plat_put_env_copy(g_lang_entry);
-    return;
-  }
-  char* entry = static_cast<char*>(std::malloc(kPrefix + length + 1));
-  if (entry == nullptr) return;
-  std::memcpy(entry, "LANG=", kPrefix);
-  std::memcpy(entry + kPrefix, value, length + 1);
-  plat_put_env_copy(entry);
-  std::free(entry);
+  const char* entry = kPrefix + std::strlen(value) < sizeof g_lang_entry ? tev_sprintf(g_lang_entry, "LANG=%s", value)
+                                                                          : tev_sprintf(nullptr, "LANG=%s", value);
+  if (entry != nullptr) plat_put_env_copy(entry);
 }
 
 }  // namespace
@@ -58,7 +50,7 @@ extern "C" const char* lang_setting(void) {
   const char* tev_lang = std::getenv("TEV_LANG");
   if (tev_lang != nullptr) {
     if (lang_id_from_name(tev_lang) == -2) {
-      std::printf("WANRNING: TEV_LANG=%s is an invalid setting.\n", tev_lang);
+      tev_printf("WANRNING: TEV_LANG=%s is an invalid setting.\n", tev_lang);
     } else {
       put_lang_entry(tev_lang);
       return tev_lang;

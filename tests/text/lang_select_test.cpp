@@ -107,6 +107,7 @@ TEST(LanguageSelection, FromTheEnvironment) {
       {{"korean", "french", nullptr}, 8, "korean", ""},
       {{"japanese", nullptr, nullptr}, 1, "japanese", ""},
       {{"de_DE", "french", "TRUE"}, 6, "de_DE", ""},
+      {{"de%sDE%d", "french", nullptr}, 11, "de%sDE%d", ""},  // a value, never a format
       {{"   ", "french", nullptr}, 2, "french", "WANRNING: TEV_LANG=    is an invalid setting.\n"},
       {{"", "german", nullptr}, 3, "german", "WANRNING: TEV_LANG= is an invalid setting.\n"},
       {{"   ", nullptr, nullptr}, 0, "(unset)", "WANRNING: TEV_LANG=    is an invalid setting.\n"},
