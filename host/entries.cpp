@@ -1,9 +1,9 @@
 #include "entries.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "api.h"
 
@@ -13,11 +13,37 @@ namespace {
 
 // Every host function, by its API name. The entry name is the API name
 // with "_v" behind it; tev_term_plus is listed without.
-#define TEVHOST_FUNCTIONS(X) \
+#define TEVHOST_FUNCTIONS(X)  \
   X(tevdev_pass_version_info) \
   X(tev_get_startup_mode)     \
   X(VornAbort)                \
-  X(VornRunmode)
+  X(VornRunmode)              \
+  X(TevArrayFree)             \
+  X(TevContourEdgeVisit)      \
+  X(TevEdgeDataGet)           \
+  X(TevEdgeNeighborsGet)      \
+  X(TevEdgeTessellationGet)   \
+  X(TevEdgeTypeGet)           \
+  X(TevFeatureGeomitemVisit)  \
+  X(TevFeatureTypeGet)        \
+  X(TevGeomitemFeatureGet)    \
+  X(TevGeomitemToEdge)        \
+  X(TevGeomitemToSurface)     \
+  X(TevGeomitemdataGet)       \
+  X(TevGraphicsColorSet)      \
+  X(TevGraphicsPolylineDraw)  \
+  X(TevMdlCurrentGet)         \
+  X(TevSelect)                \
+  X(TevSelectionAlloc)        \
+  X(TevSelectionFree)         \
+  X(TevSelectionHighlight)    \
+  X(TevSelectionModelitemGet) \
+  X(TevSelectionUnhighlight)  \
+  X(TevSelectionUvParamGet)   \
+  X(TevSolidFeatVisit)        \
+  X(TevSurfaceContourVisit)   \
+  X(TevSurfaceToGeomitem)     \
+  X(TevSurfaceXyzdataEval)
 
 template <typename F>
 TevHostFunction as_entry(F* function) {
@@ -30,7 +56,7 @@ std::vector<HostEntry> build() {
 #define TEVHOST_ENTRY(name) {as_entry(&api::name), #name "_v"},
       TEVHOST_FUNCTIONS(TEVHOST_ENTRY)
 #undef TEVHOST_ENTRY
-      {as_entry(&api::tev_term_plus), "tev_term_plus"},
+          {as_entry(&api::tev_term_plus), "tev_term_plus"},
   };
   // strcmp compares as unsigned bytes, which is the order plug-ins search.
   std::sort(table.begin(), table.end(),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "entries.h"
+#include "svg.h"
 #include "text_util.h"
 
 namespace tevhost {
@@ -23,7 +24,8 @@ std::string hex(TevWord word) {
 
 Host& current_host() { return *g_host; }
 
-Host::Host(Options options, Output& out) : options_(std::move(options)), out_(out) {
+Host::Host(Options options, Output& out)
+    : options_(std::move(options)), out_(out), model_(demo_part()), display_(out) {
   g_host = this;
   out_.set_trace(options_.trace);
 }
@@ -46,25 +48,71 @@ void Host::request_end(const char* why) {
   end_requested_ = true;
 }
 
+void Host::set_model(Model model) {
+  display_.clear();
+  model_ = std::move(model);
+}
+
+bool Host::load_model() {
+  if (!options_.model_file.empty()) {
+    Model model;
+    std::string error;
+    if (!load_model_file(options_.model_file, &model, &error)) {
+      std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+      return false;
+    }
+    set_model(std::move(model));
+  }
+  out_.line("host: the current model is " + quoted(model_.name) + ": " +
+            std::to_string(model_.features.size()) + " features, " + std::to_string(model_.surfaces.size()) +
+            " surfaces, " + std::to_string(model_.edges.size()) + " edges" +
+            (options_.model_file.empty() ? " (the built-in demo part)" : ""));
+  return true;
+}
+
+int Host::finish_display() {
+  display_.report_arrays();
+  if (options_.svg_file.empty()) return kExitOk;
+  std::string error;
+  if (!write_svg_file(options_.svg_file, model_, display_, &error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return kExitCannotWrite;
+  }
+  out_.line("host: wrote the picture " + quoted(options_.svg_file));
+  return kExitOk;
+}
+
+int dump_model(const Options& options) {
+  Model model = demo_part();
+  std::string error;
+  if (!options.model_file.empty() && !load_model_file(options.model_file, &model, &error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return kExitBadInput;
+  }
+  std::fputs(model_to_json(model).c_str(), stdout);
+  return kExitOk;
+}
+
 int Host::run() {
+  if (!load_model()) return kExitBadInput;
   std::string error;
   if (!plugin_.load(options_.plugin, &error)) {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitBadPlugin;
   }
   int status = start();
-  if (status != kExitOk) return status;
-  stop();
-  return kExitOk;
+  if (status == kExitOk) stop();
+  int end = finish_display();
+  return status != kExitOk ? status : end;
 }
 
 int Host::start() {
   const std::vector<HostEntry>& table = entry_table();
-  out_.line("host: loaded plug-in " + plugin_.name() + "; the entry table lists " + std::to_string(table.size()) +
-            " host functions");
+  out_.line("host: loaded plug-in " + plugin_.name() + "; the entry table lists " +
+            std::to_string(table.size()) + " host functions");
   out_.line("host: start-up with version name " + quoted(options_.version_name) + ", build code " +
-            quoted(options_.build_code) + ", base directory " + quoted(options_.base_directory) + ", language " +
-            std::to_string(options_.language));
+            quoted(options_.build_code) + ", base directory " + quoted(options_.base_directory) +
+            ", language " + std::to_string(options_.language));
 
   // The plug-in writes its version message here when the host is too old.
   std::array<TevWchar, 512> message{};
@@ -73,14 +121,14 @@ int Host::start() {
   if (out_.tracing())
     out_.begin_call("plug-in user_initialize_plus",
                     "0, 0, " + quoted(options_.version_name) + ", " + quoted(options_.build_code) +
-                        ", 0, &message, " + quoted(options_.base_directory) + ", 0, \"\", " +
-                        hex(kContext) + ", 0, &table, " + std::to_string(table.size()) + ", " +
+                        ", 0, &message, " + quoted(options_.base_directory) + ", 0, \"\", " + hex(kContext) +
+                        ", 0, &table, " + std::to_string(table.size()) + ", " +
                         std::to_string(options_.language),
                     true);
-  int result = plugin_.initialize()(host_arg1, host_arg2, options_.version_name.c_str(),
-                                    options_.build_code.c_str(), unused, message.data(),
-                                    options_.base_directory.c_str(), unused, no_text, kContext, unused,
-                                    table.data(), static_cast<int>(table.size()), options_.language);
+  int result =
+      plugin_.initialize()(host_arg1, host_arg2, options_.version_name.c_str(), options_.build_code.c_str(),
+                           unused, message.data(), options_.base_directory.c_str(), unused, no_text, kContext,
+                           unused, table.data(), static_cast<int>(table.size()), options_.language);
   out_.end_call(std::to_string(result), "");
   if (result != 0) {
     std::string text = utf8_from_wide_n(message.data(), message.size());

@@ -18,6 +18,11 @@ const char kUsage[] =
     "  --language ID        the host's language id, 0 to 11 (default 0)\n"
     "  --refuse-version     refuse the plug-in's version at start-up\n"
     "  --trace              list every host call and callback with its arguments\n"
+    "  --model FILE         the current model from a model file (JSON, docs/host-models.md)\n"
+    "                       instead of the built-in demo part\n"
+    "  --svg FILE           at the end, draw the model with what was highlighted and drawn\n"
+    "  --dump-model         print the model (the demo part, or --model's) as a model file\n"
+    "                       and exit; no plug-in needed\n"
     "  -h, --help           this text\n";
 
 int usage_error(const std::string& text) {
@@ -38,6 +43,7 @@ bool parse_int(const std::string& text, int* value) {
 
 int main(int argc, char** argv) {
   tevhost::Options options;
+  bool dump_model = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string value;
@@ -76,6 +82,14 @@ int main(int argc, char** argv) {
       options.refuse_version = true;
     } else if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--model") {
+      if (!take("FILE") || value.empty()) return usage_error("--model needs a file");
+      options.model_file = value;
+    } else if (arg == "--svg") {
+      if (!take("FILE") || value.empty()) return usage_error("--svg needs a file");
+      options.svg_file = value;
+    } else if (arg == "--dump-model") {
+      dump_model = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage_error("unknown option " + arg);
     } else if (options.plugin.empty()) {
@@ -84,6 +98,7 @@ int main(int argc, char** argv) {
       return usage_error("more than one plug-in given: " + options.plugin + " and " + arg);
     }
   }
+  if (dump_model) return tevhost::dump_model(options);
   if (options.plugin.empty()) return usage_error("no plug-in given");
 
   tevhost::Output out(stdout);
