@@ -1,9 +1,9 @@
 #include "entries.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "api.h"
 
@@ -13,11 +13,24 @@ namespace {
 
 // Every host function, by its API name. The entry name is the API name
 // with "_v" behind it; tev_term_plus is listed without.
-#define TEVHOST_FUNCTIONS(X) \
-  X(tevdev_pass_version_info) \
-  X(tev_get_startup_mode)     \
-  X(VornAbort)                \
-  X(VornRunmode)
+#define TEVHOST_FUNCTIONS(X)     \
+  X(tevdev_pass_version_info)    \
+  X(tev_get_startup_mode)        \
+  X(VornAbort)                   \
+  X(VornRunmode)                 \
+  X(TevMenubarMenuAdd)           \
+  X(TevCmdActionAdd)             \
+  X(TevMenubarmenuPushbuttonAdd) \
+  X(TevMenuFileRegister)         \
+  X(TevMenubuttonActionSet)      \
+  X(TevMenuCreate)               \
+  X(TevMenubuttonActivate)       \
+  X(TevMenubuttonDeactivate)     \
+  X(TevMenuProcess)              \
+  X(TevMenuDelete)               \
+  X(TevMessageDisplay)           \
+  X(TevMessageToBuffer)          \
+  X(TevMessageClear)
 
 template <typename F>
 TevHostFunction as_entry(F* function) {
@@ -30,7 +43,7 @@ std::vector<HostEntry> build() {
 #define TEVHOST_ENTRY(name) {as_entry(&api::name), #name "_v"},
       TEVHOST_FUNCTIONS(TEVHOST_ENTRY)
 #undef TEVHOST_ENTRY
-      {as_entry(&api::tev_term_plus), "tev_term_plus"},
+          {as_entry(&api::tev_term_plus), "tev_term_plus"},
   };
   // strcmp compares as unsigned bytes, which is the order plug-ins search.
   std::sort(table.begin(), table.end(),

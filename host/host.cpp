@@ -5,6 +5,7 @@
 #include <string>
 
 #include "entries.h"
+#include "session.h"
 #include "text_util.h"
 
 namespace tevhost {
@@ -23,7 +24,8 @@ std::string hex(TevWord word) {
 
 Host& current_host() { return *g_host; }
 
-Host::Host(Options options, Output& out) : options_(std::move(options)), out_(out) {
+Host::Host(Options options, Output& out)
+    : options_(std::move(options)), out_(out), session_(std::make_unique<Session>(*this)) {
   g_host = this;
   out_.set_trace(options_.trace);
 }
@@ -48,23 +50,29 @@ void Host::request_end(const char* why) {
 
 int Host::run() {
   std::string error;
+  if (!session_->prepare(options_.script, options_.interactive, &error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return kExitBadInput;
+  }
+  interactive_ = session_->interactive();
   if (!plugin_.load(options_.plugin, &error)) {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitBadPlugin;
   }
   int status = start();
   if (status != kExitOk) return status;
+  status = session_->run();
   stop();
-  return kExitOk;
+  return status;
 }
 
 int Host::start() {
   const std::vector<HostEntry>& table = entry_table();
-  out_.line("host: loaded plug-in " + plugin_.name() + "; the entry table lists " + std::to_string(table.size()) +
-            " host functions");
+  out_.line("host: loaded plug-in " + plugin_.name() + "; the entry table lists " +
+            std::to_string(table.size()) + " host functions");
   out_.line("host: start-up with version name " + quoted(options_.version_name) + ", build code " +
-            quoted(options_.build_code) + ", base directory " + quoted(options_.base_directory) + ", language " +
-            std::to_string(options_.language));
+            quoted(options_.build_code) + ", base directory " + quoted(options_.base_directory) +
+            ", language " + std::to_string(options_.language));
 
   // The plug-in writes its version message here when the host is too old.
   std::array<TevWchar, 512> message{};
@@ -73,14 +81,14 @@ int Host::start() {
   if (out_.tracing())
     out_.begin_call("plug-in user_initialize_plus",
                     "0, 0, " + quoted(options_.version_name) + ", " + quoted(options_.build_code) +
-                        ", 0, &message, " + quoted(options_.base_directory) + ", 0, \"\", " +
-                        hex(kContext) + ", 0, &table, " + std::to_string(table.size()) + ", " +
+                        ", 0, &message, " + quoted(options_.base_directory) + ", 0, \"\", " + hex(kContext) +
+                        ", 0, &table, " + std::to_string(table.size()) + ", " +
                         std::to_string(options_.language),
                     true);
-  int result = plugin_.initialize()(host_arg1, host_arg2, options_.version_name.c_str(),
-                                    options_.build_code.c_str(), unused, message.data(),
-                                    options_.base_directory.c_str(), unused, no_text, kContext, unused,
-                                    table.data(), static_cast<int>(table.size()), options_.language);
+  int result =
+      plugin_.initialize()(host_arg1, host_arg2, options_.version_name.c_str(), options_.build_code.c_str(),
+                           unused, message.data(), options_.base_directory.c_str(), unused, no_text, kContext,
+                           unused, table.data(), static_cast<int>(table.size()), options_.language);
   out_.end_call(std::to_string(result), "");
   if (result != 0) {
     std::string text = utf8_from_wide_n(message.data(), message.size());

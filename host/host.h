@@ -2,6 +2,7 @@
 #ifndef TEVHOST_HOST_H
 #define TEVHOST_HOST_H
 
+#include <memory>
 #include <string>
 
 #include "output.h"
@@ -30,7 +31,11 @@ struct Options {
   int language = 0;
   bool refuse_version = false;
   bool trace = false;
+  std::string script;        // session script ("-": standard input)
+  bool interactive = false;  // steps from a person at the terminal
 };
+
+class Session;
 
 class Host {
  public:
@@ -56,6 +61,9 @@ class Host {
   // True when a person answers at a terminal rather than a script.
   bool interactive() const { return interactive_; }
 
+  // The user's side: menus, commands, messages and the steps of the session.
+  Session& session() { return *session_; }
+
  private:
   int start();
   void stop();
@@ -66,6 +74,7 @@ class Host {
   bool started_ = false;
   bool end_requested_ = false;
   bool interactive_ = false;
+  std::unique_ptr<Session> session_;
 };
 
 // The host whose functions the plug-in is calling. There is one per process.

@@ -18,6 +18,9 @@ const char kUsage[] =
     "  --language ID        the host's language id, 0 to 11 (default 0)\n"
     "  --refuse-version     refuse the plug-in's version at start-up\n"
     "  --trace              list every host call and callback with its arguments\n"
+    "  --script FILE        take the session's steps from FILE (- for standard input)\n"
+    "  --interactive        take the steps from a person at the terminal (the default\n"
+    "                       when no script is given and standard input is a terminal)\n"
     "  -h, --help           this text\n";
 
 int usage_error(const std::string& text) {
@@ -76,6 +79,12 @@ int main(int argc, char** argv) {
       options.refuse_version = true;
     } else if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--script") {
+      if (!take("FILE") || value.empty())
+        return usage_error("--script needs a file (or - for standard input)");
+      options.script = value;
+    } else if (arg == "--interactive") {
+      options.interactive = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage_error("unknown option " + arg);
     } else if (options.plugin.empty()) {
@@ -85,6 +94,8 @@ int main(int argc, char** argv) {
     }
   }
   if (options.plugin.empty()) return usage_error("no plug-in given");
+  if (options.interactive && !options.script.empty())
+    return usage_error("--interactive and --script exclude each other");
 
   tevhost::Output out(stdout);
   tevhost::Host host(options, out);
