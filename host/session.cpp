@@ -99,11 +99,14 @@ bool Session::prepare(const std::string& script, bool interactive, std::string* 
 bool Session::use_script(std::string_view text, std::string* error) {
   std::vector<Step> steps;
   if (!parse_script(text, &steps, error)) return false;
-  source_ = std::make_unique<ScriptSource>(std::move(steps));
+  use_source(std::make_unique<ScriptSource>(std::move(steps)));
   return true;
 }
 
-void Session::use_source(std::unique_ptr<StepSource> source) { source_ = std::move(source); }
+void Session::use_source(std::unique_ptr<StepSource> source) {
+  source_ = std::move(source);
+  ended_ = false;
+}
 
 bool Session::ended() const { return ended_ || host_.end_requested(); }
 
