@@ -403,16 +403,13 @@ int Session::pick(const std::string& filter, const std::vector<PickCandidate>& c
       case StepKind::kPick:
         for (size_t i = 0; i < candidates.size(); ++i)
           if (candidates[i].name == step.item) {
-            host_.out().line(
-                "pick: " + candidates[i].name +
-                (candidates[i].description.empty() ? "" : " (" + candidates[i].description + ")"));
+            // TevSelect tells what was picked.
             return static_cast<int>(i);
           }
         refuse(step, "no " + step.item + " to pick for " + filter + " (there are " + names_of(candidates) +
                          "); expected pick NAME or cancel");
         break;
       case StepKind::kCancel:
-        host_.out().line("pick: cancelled");
         return -1;
       case StepKind::kShow:
         show(ask);
@@ -425,7 +422,7 @@ int Session::pick(const std::string& filter, const std::vector<PickCandidate>& c
         break;
     }
   }
-  host_.out().line("pick: cancelled; the session has ended");
+  host_.out().line("pick: no step answers it; the session has ended");
   return -1;
 }
 

@@ -317,3 +317,33 @@ TEST(MenuFile, TheSampleMenusReadInEveryLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Picks as TevSelect asks for them: the index of the item named, or -1.
+TEST(SessionPick, AnswersByNameCancelsAndRefusesWhatIsNotThere) {
+  InProcessHost h;
+  const std::vector<tevhost::PickCandidate> candidates = {{"E1", "line"}, {"E5", "arc r=5"}};
+  std::string error;
+  ASSERT_TRUE(h.session().use_script("pick E5\ncancel\nshow\npick E1\nchoose -ex1\n", &error)) << error;
+  EXPECT_EQ(tevhost::session_pick("edge", candidates), 1);
+  EXPECT_EQ(tevhost::session_pick("edge", candidates), -1);
+  EXPECT_EQ(tevhost::session_pick("edge", candidates), 0) << "show lists, the next step picks";
+  EXPECT_EQ(tevhost::session_pick("edge", candidates), -1);
+  std::string t = h.transcript();
+  EXPECT_NE(t.find("pick: edge asked for (2 to choose from)"), std::string::npos) << t;
+  EXPECT_NE(t.find("  2. E5  arc r=5"), std::string::npos) << t;
+  EXPECT_NE(t.find("script:5: a pick of edge is asked for; expected pick NAME or cancel"), std::string::npos)
+      << t;
+  EXPECT_EQ(h.session().exit_status(), tevhost::kExitBadInput);
+  EXPECT_EQ(tevhost::session_pick("edge", candidates), -1)
+      << "after the session ended, every pick is cancelled";
+
+  InProcessHost h2;
+  ASSERT_TRUE(h2.session().use_script("pick E9\n", &error));
+  EXPECT_EQ(tevhost::session_pick("edge", candidates), -1);
+  EXPECT_NE(h2.transcript().find("script:1: no E9 to pick for edge (there are E1, E5)"), std::string::npos)
+      << h2.transcript();
+}
+
+}  // namespace
