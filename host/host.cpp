@@ -5,6 +5,7 @@
 #include <string>
 
 #include "entries.h"
+#include "session.h"
 #include "svg.h"
 #include "text_util.h"
 
@@ -25,7 +26,11 @@ std::string hex(TevWord word) {
 Host& current_host() { return *g_host; }
 
 Host::Host(Options options, Output& out)
-    : options_(std::move(options)), out_(out), model_(demo_part()), display_(out) {
+    : options_(std::move(options)),
+      out_(out),
+      model_(demo_part()),
+      display_(out),
+      session_(std::make_unique<Session>(*this)) {
   g_host = this;
   out_.set_trace(options_.trace);
 }
@@ -96,12 +101,20 @@ int dump_model(const Options& options) {
 int Host::run() {
   if (!load_model()) return kExitBadInput;
   std::string error;
+  if (!session_->prepare(options_.script, options_.interactive, &error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return kExitBadInput;
+  }
+  interactive_ = session_->interactive();
   if (!plugin_.load(options_.plugin, &error)) {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitBadPlugin;
   }
   int status = start();
-  if (status == kExitOk) stop();
+  if (status == kExitOk) {
+    status = session_->run();
+    stop();
+  }
   int end = finish_display();
   return status != kExitOk ? status : end;
 }

@@ -2,6 +2,7 @@
 #ifndef TEVHOST_HOST_H
 #define TEVHOST_HOST_H
 
+#include <memory>
 #include <string>
 
 #include "display.h"
@@ -33,9 +34,13 @@ struct Options {
   int language = 0;
   bool refuse_version = false;
   bool trace = false;
-  std::string model_file;  // empty: the built-in demo part
-  std::string svg_file;    // empty: no picture
+  std::string model_file;    // empty: the built-in demo part
+  std::string svg_file;      // empty: no picture
+  std::string script;        // session script ("-": standard input)
+  bool interactive = false;  // steps from a person at the terminal
 };
+
+class Session;
 
 class Host {
  public:
@@ -68,6 +73,8 @@ class Host {
   // Makes the model current; highlights and selections of the one before
   // are forgotten.
   void set_model(Model model);
+  // The user's side: menus, commands, messages and the steps of the session.
+  Session& session() { return *session_; }
 
  private:
   int start();
@@ -86,6 +93,7 @@ class Host {
   bool started_ = false;
   bool end_requested_ = false;
   bool interactive_ = false;
+  std::unique_ptr<Session> session_;
 };
 
 // The host whose functions the plug-in is calling. There is one per process.

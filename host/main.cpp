@@ -18,6 +18,9 @@ const char kUsage[] =
     "  --language ID        the host's language id, 0 to 11 (default 0)\n"
     "  --refuse-version     refuse the plug-in's version at start-up\n"
     "  --trace              list every host call and callback with its arguments\n"
+    "  --script FILE        take the session's steps from FILE (- for standard input)\n"
+    "  --interactive        take the steps from a person at the terminal (the default\n"
+    "                       when no script is given and standard input is a terminal)\n"
     "  --model FILE         the current model from a model file (JSON, docs/host-models.md)\n"
     "                       instead of the built-in demo part\n"
     "  --svg FILE           at the end, draw the model with what was highlighted and drawn\n"
@@ -82,6 +85,12 @@ int main(int argc, char** argv) {
       options.refuse_version = true;
     } else if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--script") {
+      if (!take("FILE") || value.empty())
+        return usage_error("--script needs a file (or - for standard input)");
+      options.script = value;
+    } else if (arg == "--interactive") {
+      options.interactive = true;
     } else if (arg == "--model") {
       if (!take("FILE") || value.empty()) return usage_error("--model needs a file");
       options.model_file = value;
@@ -100,6 +109,8 @@ int main(int argc, char** argv) {
   }
   if (dump_model) return tevhost::dump_model(options);
   if (options.plugin.empty()) return usage_error("no plug-in given");
+  if (options.interactive && !options.script.empty())
+    return usage_error("--interactive and --script exclude each other");
 
   tevhost::Output out(stdout);
   tevhost::Host host(options, out);

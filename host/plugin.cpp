@@ -26,7 +26,10 @@ bool Plugin::load(const std::string& path, std::string* error) {
   }
   // dlopen searches the library path for names without a slash.
   std::string open_path = path.find('/') == std::string::npos ? "./" + path : path;
-  handle_ = dlopen(open_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The plug-in keeps its process-wide state (caches, conversion handles)
+  // until the process ends; unloading it must not turn that state into
+  // unreachable memory, so its image stays mapped after dlclose.
+  handle_ = dlopen(open_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle_ == nullptr) {
     const char* why = dlerror();
     *error = "cannot load plug-in " + path + ": " + (why ? why : "unknown reason");
@@ -37,7 +40,8 @@ bool Plugin::load(const std::string& path, std::string* error) {
   if (initialize_ == nullptr || terminate_ == nullptr) {
     std::string missing;
     if (initialize_ == nullptr) missing = "user_initialize_plus";
-    if (terminate_ == nullptr) missing += missing.empty() ? "user_terminate_plus" : " and user_terminate_plus";
+    if (terminate_ == nullptr)
+      missing += missing.empty() ? "user_terminate_plus" : " and user_terminate_plus";
     *error = "plug-in " + path + " does not export " + missing;
     unload();
     return false;

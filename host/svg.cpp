@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kDrawWidth = 640;  // the model's part of the picture
 constexpr double kDrawHeight = 540;
-constexpr double kLegendWidth = 320;
+constexpr double kLegendWidth = 360;
 constexpr double kMargin = 36;
 
 // Fixed axonometric view from the front, right and above: d points from
@@ -271,13 +271,11 @@ std::string svg_picture(const Model& m, const Display& display) {
 
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  const double legend_lines = 8 + m.features.size() + std::max<size_t>(1, display.highlights().size()) +
-                              std::min<size_t>(display.polylines().size(), 14) + 6 +
-                              (m.surfaces.size() + m.edges.size()) / 10 + 2;
-  const double height = std::max(kDrawHeight, 70 + 17 * legend_lines);
+  // The height depends on the legend; it is filled in at the end.
+  const std::string height = "@HEIGHT@";
   const double width = kDrawWidth + kLegendWidth;
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + f2(width) + "\" height=\"" + f2(height) +
-         "\" viewBox=\"0 0 " + f2(width) + " " + f2(height) +
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + f2(width) + "\" height=\"" + height +
+         "\" viewBox=\"0 0 " + f2(width) + " " + height +
          "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
   out += "<title>" + xml("tevhost: " + m.name) + "</title>\n";
   out +=
@@ -290,10 +288,9 @@ std::string svg_picture(const Model& m, const Display& display) {
       "  .legend { font-size: 11px; fill: #212529; }\n"
       "  .head { font-size: 12px; font-weight: bold; fill: #212529; }\n"
       "</style>\n";
-  out +=
-      "<rect x=\"0\" y=\"0\" width=\"" + f2(width) + "\" height=\"" + f2(height) + "\" fill=\"#ffffff\"/>\n";
-  out += "<rect x=\"" + f2(kDrawWidth) + "\" y=\"0\" width=\"" + f2(kLegendWidth) + "\" height=\"" +
-         f2(height) + "\" fill=\"#f8f9fa\"/>\n";
+  out += "<rect x=\"0\" y=\"0\" width=\"" + f2(width) + "\" height=\"" + height + "\" fill=\"#ffffff\"/>\n";
+  out += "<rect x=\"" + f2(kDrawWidth) + "\" y=\"0\" width=\"" + f2(kLegendWidth) + "\" height=\"" + height +
+         "\" fill=\"#f8f9fa\"/>\n";
   out += "<text x=\"" + f2(kMargin) + "\" y=\"30\" font-size=\"16\" font-weight=\"bold\" fill=\"#212529\">" +
          xml(m.name) + "</text>\n";
   out += "<text x=\"" + f2(kMargin) +
@@ -390,7 +387,10 @@ std::string svg_picture(const Model& m, const Display& display) {
   for (const Highlight& hl : display.highlights()) {
     out += "<rect x=\"" + f2(x + 8) + "\" y=\"" + f2(y - 9) + "\" width=\"14\" height=\"10\" fill=\"" +
            colour_of(hl.colour).rgb + "\" stroke=\"#343a40\" stroke-width=\"0.5\"/>\n";
-    line("legend", m.item_text(hl.item) + ", colour " + colour_text(hl.colour), 28);
+    bool in_view = true;
+    if (hl.item.kind == Model::ItemKind::kSurface) in_view = front[hl.item.index];
+    line("legend", m.item_text(hl.item) + ", colour " + colour_text(hl.colour) + (in_view ? "" : ", hidden"),
+         28);
   }
   y += 8;
   line("head", "Drawn");
@@ -410,7 +410,7 @@ std::string svg_picture(const Model& m, const Display& display) {
   y += 8;
   line("head", "Key");
   line("legend", "S: surface, E: edge, F: feature (pick names)", 8);
-  line("legend", "faces turned away are dashed and fainter", 8);
+  // Hidden faces are drawn first, so that the faces in view cover them.
   if (!hidden.empty()) {
     y += 8;
     line("head", "Not in view");
@@ -422,6 +422,9 @@ std::string svg_picture(const Model& m, const Display& display) {
   }
   out += "</g>\n";
   out += "</svg>\n";
+  const std::string real_height = f2(std::max(kDrawHeight, y + 12));
+  for (size_t at = out.find(height); at != std::string::npos; at = out.find(height, at + real_height.size()))
+    out.replace(at, height.size(), real_height);
   return out;
 }
 

@@ -24,14 +24,25 @@ std::vector<std::string> split_list(const std::string& list) {
 }  // namespace
 
 std::string host_program() { return TEVHOST_PROGRAM; }
-std::string plugin_path(const std::string& name) { return std::string(TEVHOST_TEST_PLUGIN_DIR) + "/" + name + ".so"; }
+std::string plugin_path(const std::string& name) {
+  return std::string(TEVHOST_TEST_PLUGIN_DIR) + "/" + name + ".so";
+}
 std::string source_dir() { return TEVHOST_TEST_SOURCE_DIR; }
 
-tevtest::ChildResult run_host(const std::vector<std::string>& args, const std::string& directory) {
+tevtest::ChildResult run_host(const std::vector<std::string>& args, const std::string& directory,
+                              const std::string& input) {
   std::vector<std::string> command = split_list(TEVKIT_RUN_LIST);
   command.push_back(host_program());
   command.insert(command.end(), args.begin(), args.end());
-  return tevtest::run_in_child([&] {
+  // Never the test's own terminal: the host would wait for a person.
+  std::FILE* in = std::tmpfile();
+  if (in != nullptr) {
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::fflush(in);
+    std::rewind(in);
+  }
+  tevtest::ChildResult result = tevtest::run_in_child([&] {
+    if (in == nullptr || dup2(fileno(in), 0) < 0) _exit(125);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     for (std::string& s : command) argv.push_back(s.data());
@@ -40,6 +51,8 @@ tevtest::ChildResult run_host(const std::vector<std::string>& args, const std::s
     std::perror("execvp");
     _exit(127);
   });
+  if (in != nullptr) std::fclose(in);
+  return result;
 }
 
 std::string temp_dir(const std::string& name) {

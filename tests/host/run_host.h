@@ -15,8 +15,10 @@ std::string host_program();
 std::string plugin_path(const std::string& name);  // a test plug-in of this folder
 std::string source_dir();                          // tests/host in the source tree
 
-// Runs tevhost with the arguments, in the directory (if given).
-tevtest::ChildResult run_host(const std::vector<std::string>& args, const std::string& directory = {});
+// Runs tevhost with the arguments, in the directory (if given). Its
+// standard input reads the text given (nothing by default).
+tevtest::ChildResult run_host(const std::vector<std::string>& args, const std::string& directory = {},
+                              const std::string& input = {});
 
 // A fresh empty directory for one test, removed by the caller if wanted.
 std::string temp_dir(const std::string& name);

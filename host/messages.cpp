@@ -1,0 +1,220 @@
+#include "messages.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host.h"
+#include "session.h"
+#include "tev/tev_base.h"
+#include "tev/tev_status.h"
+#include "text_util.h"
+
+namespace tevhost {
+
+MessageFile parse_message_file(std::string_view text, std::string_view file_name) {
+  MessageFile file;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
+  int line_number = 0;
+  size_t at = 0;
+  auto problem = [&](const std::string& what) {
+    file.problems.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " + what);
+  };
+  while (at <= text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(at, end - at);
+    at = end + 1;
+    ++line_number;
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      problem("expected KEY = TEXT");
+      continue;
+    }
+    std::string key = trim(std::string_view(line).substr(0, eq));
+    if (key.empty()) {
+      problem("expected a key before \"=\"");
+      continue;
+    }
+    if (key.find_first_of(" \t") != std::string::npos) {
+      problem("a key has no blanks in it: " + tevhost::quoted(key));
+      continue;
+    }
+    if (file.texts.count(key) != 0) {
+      problem("key " + key + " is listed again; the first one counts");
+      continue;
+    }
+    file.texts.emplace(key, trim(std::string_view(line).substr(eq + 1)));
+  }
+  return file;
+}
+
+bool read_text_file(const std::string& path, std::string* text, std::string* why) {
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    *why = path + ": no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    *why = path + ": not a file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  if (in) content << in.rdbuf();
+  if (!in || in.bad()) {
+    *why = path + ": cannot be read";
+    return false;
+  }
+  *text = content.str();
+  return true;
+}
+
+int find_message(Host& host, const char* function, const TevWchar* msg_file, const char* text_dir,
+                 const char* key, std::string* text) {
+  auto fail = [&](int status, const std::string& why) {
+    host.out().note(std::string(function) + ": " + why);
+    return status;
+  };
+  bool ok = true;
+  std::string file = utf8_from_wide(msg_file, &ok);
+  if (msg_file == nullptr || !ok || file.empty())
+    return fail(TEV_TK_BAD_INPUTS, std::string("the message file name is ") + (msg_file == nullptr ? "null"
+                                                                               : !ok ? "not terminated"
+                                                                                     : "empty"));
+  std::string key_text = narrow_text(key, &ok);
+  if (key == nullptr || !ok || key_text.empty())
+    return fail(TEV_TK_BAD_INPUTS, std::string("the message key is ") + (key == nullptr ? "null"
+                                                                         : !ok          ? "not terminated"
+                                                                                        : "empty"));
+  std::string dir = narrow_text(text_dir, &ok);
+  if (text_dir == nullptr || !ok) return fail(TEV_TK_INVALID_DIR, "no text directory came with the call");
+  std::string path = join_path(dir, file);
+  std::string content, why;
+  if (!read_text_file(path, &content, &why))
+    return fail(TEV_TK_CANT_OPEN, "cannot read the message file " + why);
+  MessageFile parsed = parse_message_file(content, path);
+  for (const std::string& problem : parsed.problems)
+    host.session().note_once("message file " + problem, problem);
+  auto it = parsed.texts.find(key_text);
+  if (it == parsed.texts.end())
+    return fail(TEV_TK_MSG_NOT_FOUND, "no message " + tevhost::quoted(key_text) + " in " + path);
+  *text = it->second;
+  return TEV_TK_NO_ERROR;
+}
+
+namespace {
+
+// One number with the printf conversion built from the message's spec.
+template <typename T>
+std::string print_value(const std::string& spec, T value) {
+  int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+  if (n < 0) return {};
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), spec.c_str(), value);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+}  // namespace
+
+int format_message(std::string_view text, const MessageValues& values, std::string* out,
+                   std::string* problem) {
+  out->clear();
+  problem->clear();
+  size_t next_value = 0;
+  size_t i = 0;
+  auto fail = [&](size_t from, const std::string& what) {
+    if (problem->empty()) *problem = what;
+    out->append(text.substr(from, i - from));
+  };
+  while (i < text.size()) {
+    char c = text[i];
+    if (c != '%') {
+      *out += c;
+      ++i;
+      continue;
+    }
+    size_t start = i++;
+    if (i < text.size() && text[i] == '%') {
+      *out += '%';
+      ++i;
+      continue;
+    }
+    std::string spec = "%";
+    while (i < text.size() && std::strchr("-+ 0#", text[i]) != nullptr) spec += text[i++];
+    int digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') spec += text[i++], ++digits;
+    bool too_wide = digits > 2;
+    if (i < text.size() && text[i] == '.') {
+      spec += text[i++];
+      digits = 0;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') spec += text[i++], ++digits;
+      too_wide = too_wide || digits > 2;
+    }
+    if (i < text.size() && text[i] == 'l') ++i;  // "%lf", "%ld": the same values
+    if (i >= text.size()) {
+      fail(start, "the text ends inside a conversion");
+      break;
+    }
+    char conversion = text[i++];
+    if (std::strchr("fdsw", conversion) == nullptr) {
+      fail(start, "unknown conversion " + tevhost::quoted(text.substr(start, i - start)) +
+                      "; known are %f %d %s %w %%");
+      continue;
+    }
+    if (too_wide) {
+      fail(start,
+           "width or precision of more than two digits in " + tevhost::quoted(text.substr(start, i - start)));
+      continue;
+    }
+    if (next_value >= values.size()) {
+      fail(start, "more than " + std::to_string(values.size()) + " values asked for");
+      continue;
+    }
+    const void* value = values[next_value++];
+    if (value == nullptr) {
+      fail(start, "value " + std::to_string(next_value) + " (" + std::string(text.substr(start, i - start)) +
+                      ") has a null address");
+      continue;
+    }
+    switch (conversion) {
+      case 'f': {
+        double v;
+        std::memcpy(&v, value, sizeof v);
+        *out += print_value(spec + 'f', v);
+        break;
+      }
+      case 'd': {
+        int v;
+        std::memcpy(&v, value, sizeof v);
+        *out += print_value(spec + 'd', v);
+        break;
+      }
+      case 's': {
+        bool ok = true;
+        *out += narrow_text(static_cast<const char*>(value), &ok);
+        if (!ok && problem->empty())
+          *problem = "value " + std::to_string(next_value) + " (%s) has no end within " +
+                     std::to_string(kMaxText) + " bytes";
+        break;
+      }
+      case 'w': {
+        bool ok = true;
+        *out += utf8_from_wide(static_cast<const TevWchar*>(value), &ok);
+        if (!ok && problem->empty())
+          *problem = "value " + std::to_string(next_value) + " (%w) has no end within " +
+                     std::to_string(kMaxText) + " units";
+        break;
+      }
+    }
+  }
+  return problem->empty() ? TEV_TK_NO_ERROR : TEV_TK_MSG_FMT_ERROR;
+}
+
+}  // namespace tevhost

@@ -1,0 +1,58 @@
+// Message files and the texts made from them. A message file has one
+// message a line, "KEY = TEXT"; "#" starts a comment line. In the text,
+// %f takes the address of a double, %d of an int, %s of a narrow text,
+// %w of a wide text; %% is a percent sign. %f and %d may carry printf
+// flags, a width and a precision of at most two digits ("%8.3f").
+#ifndef TEVHOST_MESSAGES_H
+#define TEVHOST_MESSAGES_H
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tev/tev_base.h"
+
+namespace tevhost {
+
+// Values a message may take: the ten value words of TevMessageDisplay.
+inline constexpr size_t kMessageValues = 10;
+using MessageValues = std::array<const void*, kMessageValues>;
+
+// Wide units TevMessageToBuffer writes at most, the terminator included.
+inline constexpr size_t kMessageBufferUnits = 1024;
+
+struct MessageFile {
+  std::map<std::string, std::string, std::less<>> texts;
+  // Malformed lines, each "FILE:LINE: what"; the other lines still count.
+  std::vector<std::string> problems;
+};
+
+MessageFile parse_message_file(std::string_view text, std::string_view file_name);
+
+// Fills in the values. Returns 0, or TEV_TK_MSG_FMT_ERROR when the text
+// asks for something it cannot have (an unknown conversion, a missing
+// value address, more than ten values); *out then shows the text with the
+// bad part as it stands and *problem says what was wrong.
+class Host;
+
+// The whole file; false with *why ("PATH: no such file", "PATH: not a
+// file", ...).
+bool read_text_file(const std::string& path, std::string* text, std::string* why);
+
+// The text of the key in the message file, read from the text directory
+// the plug-in's entry appended. Returns 0, or a status with a note that
+// names the function: TEV_TK_BAD_INPUTS (a null, empty or unterminated
+// name or key), TEV_TK_INVALID_DIR (no text directory), TEV_TK_CANT_OPEN
+// (the file cannot be read), TEV_TK_MSG_NOT_FOUND (no such key).
+// Malformed lines of the file are noted once per file.
+int find_message(Host& host, const char* function, const TevWchar* msg_file, const char* text_dir,
+                 const char* key, std::string* text);
+
+int format_message(std::string_view text, const MessageValues& values, std::string* out,
+                   std::string* problem);
+
+}  // namespace tevhost
+
+#endif
