@@ -81,7 +81,8 @@ int TevSolidFeatVisit(TevWord ctx, TevMdl solid, TevFeatureAction action, TevFea
   Host& host = call.host();
   for (size_t i = 0; i < model().features.size(); ++i) {
     TevFeature feature = model().item(Model::ItemKind::kFeature, static_cast<int>(i));
-    int status = visit_one(host, filter, action, &feature, app_data, show_item(&feature).text);
+    int status =
+        visit_one(host, "TevSolidFeatVisit", filter, action, &feature, app_data, show_item(&feature).text);
     if (status != 0) return call.result(status);
   }
   return call.result(0);
@@ -110,7 +111,8 @@ int TevFeatureGeomitemVisit(TevWord ctx, TevFeature* feature, int item_type, Tev
   Host& host = call.host();
   for (int index : *items) {
     TevGeomitem item = model().item(kind, index);
-    int status = visit_one(host, filter, action, &item, app_data, show_item(&item).text);
+    int status =
+        visit_one(host, "TevFeatureGeomitemVisit", filter, action, &item, app_data, show_item(&item).text);
     if (status != 0) return call.result(status);
   }
   return call.result(0);
@@ -130,7 +132,8 @@ int TevSurfaceContourVisit(TevWord ctx, TevSurface surface, TevContourAction act
   const std::vector<int> contours = model().surfaces[s].contours;
   for (int c : contours) {
     TevContour contour = model().contour_handle(c);
-    int status = visit_one(host, filter, action, contour, app_data, model().contours[c].name);
+    int status = visit_one(host, "TevSurfaceContourVisit", filter, action, contour, app_data,
+                           model().contours[c].name);
     if (status != 0) return call.result(status);
   }
   return call.result(0);
@@ -153,7 +156,8 @@ int TevContourEdgeVisit(TevWord ctx, TevSurface surface, TevContour contour, Tev
   Host& host = call.host();
   const std::vector<int> edges = model().contours[c].edges;
   for (int e : edges) {
-    int status = visit_one(host, filter, action, model().edge_handle(e), app_data, model().edges[e].name);
+    int status = visit_one(host, "TevContourEdgeVisit", filter, action, model().edge_handle(e), app_data,
+                           model().edges[e].name);
     if (status != 0) return call.result(status);
   }
   return call.result(0);

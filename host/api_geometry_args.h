@@ -33,12 +33,14 @@ Shown show_function(const void* function);
 // what is wrong, and TEV_TK_BAD_INPUTS.
 int reject(Call& call, const char* function, const std::string& why);
 
-// Calls a visit filter or action of the plug-in, traced as a call into it.
-// `args` describes the arguments for the trace.
+// Calls a visit filter or action of the plug-in, traced as a call into it:
+// "plug-in filter of TevSolidFeatVisit sample.so+0x6890(args)". `args`
+// describes the arguments for the trace.
 template <typename Invoke>
-int call_plugin(Host& host, const void* function, const std::string& args, Invoke invoke) {
+int call_plugin(Host& host, const std::string& role, const void* function, const std::string& args,
+                Invoke invoke) {
   Output& out = host.out();
-  if (out.tracing()) out.begin_call("plug-in " + host.plugin().describe(function), args, true);
+  if (out.tracing()) out.begin_call("plug-in " + role + " " + host.plugin().describe(function), args, true);
   int result = invoke();
   out.end_call(std::to_string(result), "");
   return result;
@@ -47,17 +49,17 @@ int call_plugin(Host& host, const void* function, const std::string& args, Invok
 // One step of a visit: the filter (if any) decides, then the action.
 // Returns 0 to go on, else the status that ends the visit.
 template <typename Filter, typename Action, typename Item>
-int visit_one(Host& host, Filter filter, Action action, Item item, void* app_data,
+int visit_one(Host& host, const char* visit, Filter filter, Action action, Item item, void* app_data,
               const std::string& item_text) {
   const std::string data = describe(static_cast<const void*>(app_data));
   int status = 0;
   if (filter != nullptr) {
-    status = call_plugin(host, reinterpret_cast<const void*>(filter), item_text + ", " + data,
-                         [&] { return filter(item, app_data); });
+    status = call_plugin(host, std::string("filter of ") + visit, reinterpret_cast<const void*>(filter),
+                         item_text + ", " + data, [&] { return filter(item, app_data); });
     if (status == TEV_TK_CONTINUE) return 0;  // passed over
     if (status != 0) return status;
   }
-  return call_plugin(host, reinterpret_cast<const void*>(action),
+  return call_plugin(host, std::string("action of ") + visit, reinterpret_cast<const void*>(action),
                      item_text + ", " + std::to_string(status) + ", " + data,
                      [&] { return action(item, status, app_data); });
 }

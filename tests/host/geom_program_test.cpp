@@ -192,7 +192,7 @@ TEST(HostGeometryThroughTheTable, TraceNamesTheItemsAndTheCallbacks) {
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("trace:   TevSolidFeatVisit(model, geom_plugin.so+0x"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("trace:     plug-in geom_plugin.so+0x"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("trace:     plug-in filter of TevSolidFeatVisit geom_plugin.so+0x"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(&{1, 2, model} F2, ptr)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("TevEdgeTessellationGet(E22, &points, &surfaces, null, null, &count)"),
             std::string::npos)
