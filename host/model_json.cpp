@@ -19,6 +19,10 @@ namespace {
 
 using nlohmann::json;
 
+// Larger numbers are taken for mistakes: they would swamp every other
+// coordinate of the picture and the host's tolerances.
+constexpr double kMaxCoordinate = 1e9;
+
 // An error at a place in the file: "edges[2].center".
 struct Bad {
   std::string path;
@@ -77,7 +81,7 @@ class Reader {
     const json& v = member(key);
     if (!v.is_number()) throw Bad{at(key), "expected a number, found " + kind_of(v)};
     double d = v.get<double>();
-    if (!std::isfinite(d)) throw Bad{at(key), "the number is not finite"};
+    if (!(std::fabs(d) <= kMaxCoordinate)) throw Bad{at(key), "the number must lie within -1e9 and 1e9"};
     return d;
   }
   int integer(const std::string& key) {
@@ -110,6 +114,8 @@ class Reader {
       if (!v[i].is_number())
         throw Bad{path + "[" + std::to_string(i) + "]", "expected a number, found " + kind_of(v[i])};
       out[i] = v[i].get<double>();
+      if (!(std::fabs(out[i]) <= kMaxCoordinate))
+        throw Bad{path + "[" + std::to_string(i) + "]", "a coordinate must lie within -1e9 and 1e9"};
     }
     return out;
   }

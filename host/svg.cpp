@@ -75,6 +75,14 @@ std::vector<Vec3> fine(const Curve& c) {
   return out;
 }
 
+// A point a plug-in drew that the picture can show: a number in every
+// coordinate, none far beyond any model.
+bool drawable(const Vec3& p) {
+  for (double c : p)
+    if (!(std::fabs(c) <= 1e9)) return false;
+  return true;
+}
+
 double distance(const Vec3& a, const Vec3& b) { return length(a - b); }
 
 // A contour as one closed run of points: each edge turned to continue
@@ -222,7 +230,7 @@ std::string svg_picture(const Model& m, const Display& display) {
     for (const Vec3& p : pts) grow(p);
   for (const Polyline& pl : display.polylines())
     for (const Vec3& p : pl.points)
-      if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) grow(p);
+      if (drawable(p)) grow(p);
   if (x0 > x1) x0 = y0 = 0, x1 = y1 = 1;
   double w = std::max(x1 - x0, 1e-9), h = std::max(y1 - y0, 1e-9);
   const double top = 56;  // room for the title
@@ -321,7 +329,7 @@ std::string svg_picture(const Model& m, const Display& display) {
   for (const Polyline& pl : display.polylines()) {
     std::vector<Vec3> pts;
     for (const Vec3& p : pl.points)
-      if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) pts.push_back(p);
+      if (drawable(p)) pts.push_back(p);
     const char* rgb = colour_of(pl.colour).rgb;
     if (pts.size() >= 2)
       out += "<path stroke=\"" + std::string(rgb) + "\" d=\"" + path_of(v, pts, false) + "\"/>\n";

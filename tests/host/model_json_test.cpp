@@ -118,6 +118,12 @@ TEST(ModelFile, MalformedFilesAreRefusedWithTheirPlace) {
        "at version: this host reads version 1, not 2"},
       {"label not a text", replaced(t, "\"label\": \"plate\"", "\"label\": 5"),
        "at features[0].label: expected a text, found a number"},
+      {"coordinate far out", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [1e300, 0, 0]"),
+       "at edges[0].to[0]: a coordinate must lie within -1e9 and 1e9"},
+      {"radius far out",
+       replaced(t, "\"to\": [0, 0, 0]}\n",
+                "\"to\": [0, 0, 0]},\n{\"curve\": \"circle\", \"center\": [0, 0, 0], \"radius\": 1e12}\n"),
+       "at edges[3].radius: the number must lie within -1e9 and 1e9"},
       {"pick point of one number", replaced(t, "\"contours\"", "\"pick_uv\": [1], \"contours\""),
        "at surfaces[0].pick_uv: expected an array of 2 numbers (u, v)"},
   };

@@ -109,8 +109,7 @@ TEST_F(Picture, ShowsTheModelHighlightsAndDrawings) {
   for (const char* in_view : {"S1", "S3", "E1", "E22", "E6"})
     EXPECT_NE(svg.find(std::string(">") + in_view + "</text>"), std::string::npos) << in_view;
   EXPECT_NE(svg.find(">Not in view</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">S2 S8 S9 E13 E14 E21 E25</text>"), std::string::npos)
-      << "the bottom, back and left";
+  EXPECT_NE(svg.find(">S2 S8 S9 E13 E14 E21 E25</text>"), std::string::npos) << "the bottom, back and left";
   // In their colours: the top face and the round filled, the rim edge
   // stroked, the polyline with its three points.
   EXPECT_EQ(count_of(svg, "fill=\"#f76707\" fill-opacity"), 1u);
@@ -136,12 +135,17 @@ TEST_F(Picture, TextsAreEscapedAndBadPointsLeftOut) {
   model.surfaces[0].label = "a<b";
   display.highlight(model, {tevhost::Model::ItemKind::kSurface, 0}, 8);
   const double nan = 0.0 / 0.0;
-  display.draw_polyline({{nan, 0, 0}, {1, 2, 3}}, 9);
+  display.draw_polyline({{nan, 0, 0}, {1, 2, 3}, {1e300, 0, 0}}, 9);
   display.draw_polyline({}, 9);
   std::string svg = tevhost::svg_picture(model, display);
   EXPECT_EQ(xml_problem(svg), "");
   EXPECT_NE(svg.find("&lt;plate&gt; &amp; &quot;co&quot;"), std::string::npos);
   EXPECT_EQ(svg.find("nan"), std::string::npos);
+  EXPECT_EQ(svg.find("inf"), std::string::npos);
+  // The far point does not shrink the model to nothing: the model still
+  // spans most of the drawing.
+  EXPECT_NE(svg.find("r=\"1.7\""), std::string::npos);
+  EXPECT_EQ(svg.find("e+"), std::string::npos);
 }
 
 TEST_F(Picture, FileThatCannotBeWritten) {
