@@ -30,7 +30,33 @@ namespace {
   X(TevMenuDelete)               \
   X(TevMessageDisplay)           \
   X(TevMessageToBuffer)          \
-  X(TevMessageClear)
+  X(TevMessageClear)             \
+  X(TevArrayFree)                \
+  X(TevContourEdgeVisit)         \
+  X(TevEdgeDataGet)              \
+  X(TevEdgeNeighborsGet)         \
+  X(TevEdgeTessellationGet)      \
+  X(TevEdgeTypeGet)              \
+  X(TevFeatureGeomitemVisit)     \
+  X(TevFeatureTypeGet)           \
+  X(TevGeomitemFeatureGet)       \
+  X(TevGeomitemToEdge)           \
+  X(TevGeomitemToSurface)        \
+  X(TevGeomitemdataGet)          \
+  X(TevGraphicsColorSet)         \
+  X(TevGraphicsPolylineDraw)     \
+  X(TevMdlCurrentGet)            \
+  X(TevSelect)                   \
+  X(TevSelectionAlloc)           \
+  X(TevSelectionFree)            \
+  X(TevSelectionHighlight)       \
+  X(TevSelectionModelitemGet)    \
+  X(TevSelectionUnhighlight)     \
+  X(TevSelectionUvParamGet)      \
+  X(TevSolidFeatVisit)           \
+  X(TevSurfaceContourVisit)      \
+  X(TevSurfaceToGeomitem)        \
+  X(TevSurfaceXyzdataEval)
 
 template <typename F>
 TevHostFunction as_entry(F* function) {

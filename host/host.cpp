@@ -6,6 +6,7 @@
 
 #include "entries.h"
 #include "session.h"
+#include "svg.h"
 #include "text_util.h"
 
 namespace tevhost {
@@ -25,7 +26,11 @@ std::string hex(TevWord word) {
 Host& current_host() { return *g_host; }
 
 Host::Host(Options options, Output& out)
-    : options_(std::move(options)), out_(out), session_(std::make_unique<Session>(*this)) {
+    : options_(std::move(options)),
+      out_(out),
+      model_(demo_part()),
+      display_(out),
+      session_(std::make_unique<Session>(*this)) {
   g_host = this;
   out_.set_trace(options_.trace);
 }
@@ -48,7 +53,53 @@ void Host::request_end(const char* why) {
   end_requested_ = true;
 }
 
+void Host::set_model(Model model) {
+  display_.clear();
+  model_ = std::move(model);
+}
+
+bool Host::load_model() {
+  if (!options_.model_file.empty()) {
+    Model model;
+    std::string error;
+    if (!load_model_file(options_.model_file, &model, &error)) {
+      std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+      return false;
+    }
+    set_model(std::move(model));
+  }
+  out_.line("host: the current model is " + quoted(model_.name) + ": " +
+            std::to_string(model_.features.size()) + " features, " + std::to_string(model_.surfaces.size()) +
+            " surfaces, " + std::to_string(model_.edges.size()) + " edges" +
+            (options_.model_file.empty() ? " (the built-in demo part)" : ""));
+  return true;
+}
+
+int Host::finish_display() {
+  display_.report_arrays();
+  if (options_.svg_file.empty()) return kExitOk;
+  std::string error;
+  if (!write_svg_file(options_.svg_file, model_, display_, &error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return kExitCannotWrite;
+  }
+  out_.line("host: wrote the picture " + quoted(options_.svg_file));
+  return kExitOk;
+}
+
+int dump_model(const Options& options) {
+  Model model = demo_part();
+  std::string error;
+  if (!options.model_file.empty() && !load_model_file(options.model_file, &model, &error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return kExitBadInput;
+  }
+  std::fputs(model_to_json(model).c_str(), stdout);
+  return kExitOk;
+}
+
 int Host::run() {
+  if (!load_model()) return kExitBadInput;
   std::string error;
   if (!session_->prepare(options_.script, options_.interactive, &error)) {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
@@ -60,10 +111,12 @@ int Host::run() {
     return kExitBadPlugin;
   }
   int status = start();
-  if (status != kExitOk) return status;
-  status = session_->run();
-  stop();
-  return status;
+  if (status == kExitOk) {
+    status = session_->run();
+    stop();
+  }
+  int end = finish_display();
+  return status != kExitOk ? status : end;
 }
 
 int Host::start() {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "display.h"
+#include "model.h"
 #include "output.h"
 #include "plugin.h"
 #include "tev/tev_base.h"
@@ -20,6 +22,7 @@ enum ExitStatus {
   kExitStartupFailed = 1,  // the plug-in refused to start, or a session step failed
   kExitBadPlugin = 3,      // the plug-in file cannot be loaded or lacks an export
   kExitBadInput = 4,       // a model file or session script that cannot be used
+  kExitCannotWrite = 5,    // an output file (the --svg picture) that cannot be written
   kExitUsage = 64,         // a wrong command line
 };
 
@@ -33,6 +36,8 @@ struct Options {
   bool trace = false;
   std::string script;        // session script ("-": standard input)
   bool interactive = false;  // steps from a person at the terminal
+  std::string model_file;    // empty: the built-in demo part
+  std::string svg_file;      // empty: no picture
 };
 
 class Session;
@@ -63,14 +68,28 @@ class Host {
 
   // The user's side: menus, commands, messages and the steps of the session.
   Session& session() { return *session_; }
+  // The current model (the demo part until another is loaded) and what the
+  // host shows of it.
+  Model& model() { return model_; }
+  Display& display() { return display_; }
+  // Makes the model current; highlights and selections of the one before
+  // are forgotten.
+  void set_model(Model model);
 
  private:
   int start();
   void stop();
+  // Before the plug-in starts: the model of --model. False after saying why.
+  bool load_model();
+  // After the plug-in stopped: the --svg picture and the arrays the
+  // plug-in never released. Returns an exit status.
+  int finish_display();
 
   Options options_;
   Output& out_;
   Plugin plugin_;
+  Model model_;
+  Display display_;
   bool started_ = false;
   bool end_requested_ = false;
   bool interactive_ = false;
@@ -79,6 +98,10 @@ class Host {
 
 // The host whose functions the plug-in is calling. There is one per process.
 Host& current_host();
+
+// --dump-model: prints the model of the options (the demo part without
+// --model) as a model file on standard output. Returns an exit status.
+int dump_model(const Options& options);
 
 }  // namespace tevhost
 

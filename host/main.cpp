@@ -21,6 +21,11 @@ const char kUsage[] =
     "  --script FILE        take the session's steps from FILE (- for standard input)\n"
     "  --interactive        take the steps from a person at the terminal (the default\n"
     "                       when no script is given and standard input is a terminal)\n"
+    "  --model FILE         the current model from a model file (JSON, docs/host-models.md)\n"
+    "                       instead of the built-in demo part\n"
+    "  --svg FILE           at the end, draw the model with what was highlighted and drawn\n"
+    "  --dump-model         print the model (the demo part, or --model's) as a model file\n"
+    "                       and exit; no plug-in needed\n"
     "  -h, --help           this text\n";
 
 int usage_error(const std::string& text) {
@@ -41,6 +46,7 @@ bool parse_int(const std::string& text, int* value) {
 
 int main(int argc, char** argv) {
   tevhost::Options options;
+  bool dump_model = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string value;
@@ -85,6 +91,14 @@ int main(int argc, char** argv) {
       options.script = value;
     } else if (arg == "--interactive") {
       options.interactive = true;
+    } else if (arg == "--model") {
+      if (!take("FILE") || value.empty()) return usage_error("--model needs a file");
+      options.model_file = value;
+    } else if (arg == "--svg") {
+      if (!take("FILE") || value.empty()) return usage_error("--svg needs a file");
+      options.svg_file = value;
+    } else if (arg == "--dump-model") {
+      dump_model = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage_error("unknown option " + arg);
     } else if (options.plugin.empty()) {
@@ -93,6 +107,7 @@ int main(int argc, char** argv) {
       return usage_error("more than one plug-in given: " + options.plugin + " and " + arg);
     }
   }
+  if (dump_model) return tevhost::dump_model(options);
   if (options.plugin.empty()) return usage_error("no plug-in given");
   if (options.interactive && !options.script.empty())
     return usage_error("--interactive and --script exclude each other");

@@ -1,0 +1,221 @@
+// The host's model of a part: features, the surfaces they made, the
+// contours (loops of edges) that bound each surface, and the edges with
+// their curves. Plug-ins see it through opaque handles (addresses of the
+// records below) and model item records; every handle a plug-in passes is
+// checked against the model before it is used.
+#ifndef TEVHOST_MODEL_H
+#define TEVHOST_MODEL_H
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tev/tev_types.h"
+
+namespace tevhost {
+
+using Vec3 = std::array<double, 3>;
+
+Vec3 operator+(const Vec3& a, const Vec3& b);
+Vec3 operator-(const Vec3& a, const Vec3& b);
+Vec3 operator*(double s, const Vec3& a);
+double dot(const Vec3& a, const Vec3& b);
+Vec3 cross(const Vec3& a, const Vec3& b);
+double length(const Vec3& a);
+// The unit vector along a; a itself when it has no length.
+Vec3 unit(const Vec3& a);
+
+inline constexpr double kPi = 3.14159265358979323846;
+
+// Curve kinds, by the edge type codes plug-ins ask for.
+enum class CurveKind {
+  kLine = TEV_CURVE_LINE,
+  kArc = TEV_CURVE_ARC,
+  kSpline = TEV_CURVE_SPLINE,
+  kCircle = TEV_CURVE_CIRCLE
+};
+
+// A curve, parameterised by t in [0, 1].
+struct Curve {
+  CurveKind kind = CurveKind::kLine;
+  // Line: from, to.
+  Vec3 from{}, to{};
+  // Arc and circle: centre + radius * (cos a * axis1 + sin a * axis2) for a
+  // from start_angle to end_angle (radians, start < end). axis2 is
+  // normal x axis1, so the curve runs counter-clockwise about the normal.
+  Vec3 center{}, axis1{1, 0, 0}, axis2{0, 1, 0};
+  double radius = 0, start_angle = 0, end_angle = 0;
+  // Spline: a curve through these points (Catmull-Rom, uniform).
+  std::vector<Vec3> points;
+
+  Vec3 point(double t) const;
+  Vec3 tangent(double t) const;  // d point / dt
+  // Points along the curve, start and end included, close enough to draw.
+  std::vector<Vec3> tessellate() const;
+  // "line", "arc", "spline", "circle".
+  const char* kind_name() const;
+};
+
+// Builds an arc around the normal from one point to another (both at the
+// same distance from the centre); counter-clockwise about the normal, so a
+// clockwise arc seen from +Z has the normal (0, 0, -1). Returns false (and
+// why) when the points do not make an arc.
+bool make_arc(const Vec3& center, const Vec3& from, const Vec3& to, const Vec3& normal, Curve* arc,
+              std::string* why);
+// A full circle.
+bool make_circle(const Vec3& center, double radius, const Vec3& normal, Curve* circle, std::string* why);
+
+// Surface kinds.
+enum class SurfaceKind { kPlane, kCylinder, kExtrusion };
+
+struct Surface {
+  std::string name;   // "S1", ...
+  std::string label;  // free text for people, e.g. "top face"
+  int id = 0;
+  int feature = -1;  // index into Model::features
+  SurfaceKind kind = SurfaceKind::kPlane;
+  // Plane: origin + u * axis1 + v * axis2, normal = axis1 x axis2.
+  // Cylinder: origin + radius * (cos u * axis1 + sin u * axis2) + v * normal
+  //   (normal is the cylinder's axis); the surface normal points away from
+  //   the axis, or towards it when inward (a hole's wall).
+  // Extrusion: point of the edge profile's curve at u + v * direction; the
+  //   normal is the curve's tangent x direction, reversed when flipped.
+  Vec3 origin{}, normal{0, 0, 1}, axis1{1, 0, 0}, axis2{0, 1, 0};
+  double radius = 0;
+  bool inward = false;
+  int profile = -1;  // extrusion: index into Model::edges
+  Vec3 direction{};
+  bool flip = false;
+  std::vector<int> contours;  // indices into Model::contours, outer first
+  // Where a pick of this surface lands; worked out by Model::finish from
+  // the outer contour unless given.
+  bool has_pick_uv = false;
+  std::array<double, 2> pick_uv{};
+
+  // Point, first and second derivatives and the unit normal at (u, v).
+  struct Eval {
+    Vec3 xyz;
+    Vec3 du, dv;
+    Vec3 duu, duv, dvv;
+    Vec3 normal;
+  };
+};
+
+struct Contour {
+  std::string name;  // "S2/C1": surface, then the contour's number on it
+  int surface = -1;
+  std::vector<int> edges;  // indices into Model::edges, in order
+};
+
+struct Edge {
+  std::string name;  // "E1", ...
+  std::string label;
+  int id = 0;
+  Curve curve;
+  // Points given in the model file instead of the computed ones (an empty
+  // list is allowed: an edge whose tessellation has no points).
+  bool has_tessellation = false;
+  std::vector<Vec3> tessellation;
+  // The two surfaces beside the edge (index, or -1 when the edge bounds
+  // only one surface), filled in from the contours.
+  std::array<int, 2> surfaces{-1, -1};
+  std::array<int, 2> contours{-1, -1};
+  int feature = -1;  // the feature that made the edge: the later one of its surfaces'
+
+  std::vector<Vec3> points() const { return has_tessellation ? tessellation : curve.tessellate(); }
+};
+
+struct Feature {
+  std::string name;   // "F1", ...
+  std::string label;  // "plate", "hole", ...
+  int id = 0;
+  int type = 0;  // 911 for a hole
+  std::vector<int> surfaces;
+  std::vector<int> edges;
+};
+
+class Model {
+ public:
+  Model() = default;
+  Model(Model&&) = default;
+  Model& operator=(Model&&) = default;
+
+  std::string name;
+  std::vector<Feature> features;
+  std::vector<Surface> surfaces;
+  std::vector<Contour> contours;
+  std::vector<Edge> edges;
+
+  // Gives names and identifiers, links edges to their surfaces and
+  // features, sets up the frames of surfaces (axis1, axis2 from the
+  // normal) and their pick points. Call once after filling the lists. False (and why) when the
+  // lists do not make a model.
+  bool finish(std::string* why);
+
+  // The plug-in's handle of this model.
+  TevMdl handle() const { return reinterpret_cast<TevMdl>(const_cast<Model*>(this)); }
+
+  // Handles plug-ins get, and back: -1 for a handle that is not one of
+  // this model's.
+  TevSurface surface_handle(int index) const;
+  TevEdge edge_handle(int index) const;
+  TevContour contour_handle(int index) const;
+  int surface_index(TevSurface handle) const;
+  int edge_index(TevEdge handle) const;
+  int contour_index(TevContour handle) const;
+
+  // Model item records and back. item_of returns false for an item that is
+  // not this model's (wrong owner, type or identifier).
+  enum class ItemKind { kNone, kFeature, kSurface, kEdge };
+  struct ItemRef {
+    ItemKind kind = ItemKind::kNone;
+    int index = -1;
+  };
+  TevModelitem item(ItemKind kind, int index) const;
+  ItemRef item_of(const TevModelitem& item) const;
+  // "S2 (top face)", for transcripts.
+  std::string item_text(ItemRef ref) const;
+  const std::string& item_name(ItemRef ref) const;
+
+  Surface::Eval evaluate(const Surface& surface, double u, double v) const;
+
+  // The geometry data record of an edge, in the host's record layout;
+  // the same address for the whole session, rewritten from the model on
+  // every call.
+  TevGeomitemdata* edge_record(int index) const;
+
+  // Short description of an item for someone choosing a pick.
+  std::string describe_edge(int index) const;
+  std::string describe_surface(int index) const;
+  std::string describe_feature(int index) const;
+
+ private:
+  std::array<double, 2> default_pick_uv(const Surface& s) const;
+  template <typename H>
+  int index_of(H handle, const void* first, size_t count, size_t size) const;
+
+  struct EdgeRecord {
+    TevGeomitemdata data;
+    TevCurvedata curve;
+  };
+  mutable std::vector<std::unique_ptr<EdgeRecord>> records_;
+};
+
+// The built-in demo part.
+Model demo_part();
+
+// Reads a model file (JSON, see docs/host-models.md). On failure returns
+// false and a message that names the file and the place in it.
+bool load_model_file(const std::string& path, Model* model, std::string* error);
+// The same from text; source names it in messages.
+bool load_model_text(const std::string& text, const std::string& source, Model* model, std::string* error);
+// The model as a model file.
+std::string model_to_json(const Model& model);
+
+// Human names of feature types the host knows ("hole" for 911).
+const char* feature_type_name(int type);
+
+}  // namespace tevhost
+
+#endif

@@ -1,0 +1,172 @@
+// Model files: a file that makes a model loads into it; a malformed one is
+// refused with its place (line and column for bad JSON, the path of the
+// member otherwise) and leaves the model it was to replace as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model.h"
+
+namespace {
+
+using tevhost::load_model_text;
+using tevhost::Model;
+
+// A small valid model; the cases below break one thing in it at a time.
+const char kTriangle[] = R"({
+  "name": "triangle",
+  "features": [{"type": 917, "label": "plate"}],
+  "edges": [
+    {"curve": "line", "from": [0, 0, 0], "to": [10, 0, 0]},
+    {"curve": "arc", "center": [0, 0, 0], "from": [10, 0, 0], "to": [0, 10, 0]},
+    {"curve": "line", "from": [0, 10, 0], "to": [0, 0, 0]}
+  ],
+  "surfaces": [
+    {"feature": "F1", "kind": "plane", "origin": [0, 0, 0], "normal": [0, 0, 1], "contours": [["E1", "E2", "E3"]]}
+  ]
+})";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(ModelFile, ValidFileMakesTheModel) {
+  Model m;
+  std::string error;
+  ASSERT_TRUE(load_model_text(kTriangle, "triangle.json", &m, &error)) << error;
+  EXPECT_EQ(m.name, "triangle");
+  ASSERT_EQ(m.edges.size(), 3u);
+  EXPECT_EQ(m.edges[1].name, "E2");
+  EXPECT_EQ(m.edges[1].curve.kind, tevhost::CurveKind::kArc);
+  EXPECT_DOUBLE_EQ(m.edges[1].curve.radius, 10);
+  EXPECT_DOUBLE_EQ(m.edges[1].curve.end_angle - m.edges[1].curve.start_angle, 3.14159265358979323846 / 2);
+  EXPECT_EQ(m.surfaces[0].name, "S1");
+  EXPECT_EQ(m.contours[0].name, "S1/C1");
+  EXPECT_EQ(m.edges[0].surfaces[0], 0);
+  EXPECT_EQ(m.edges[0].surfaces[1], -1);
+}
+
+struct BadCase {
+  const char* what;
+  std::string text;
+  const char* message;  // the error holds this
+};
+
+TEST(ModelFile, MalformedFilesAreRefusedWithTheirPlace) {
+  const std::string t = kTriangle;
+  const BadCase cases[] = {
+      {"not JSON at all", "features: none",
+       "model.json: line 1, column 2: not valid JSON: syntax error while parsing value - invalid literal; "
+       "last read: "
+       "'fe'"},
+      {"cut short", t.substr(0, 60),
+       "model.json: line 3, column 37: not valid JSON: syntax error while parsing object separator - "
+       "unexpected end "
+       "of input; expected ':'"},
+      {"a stray comma on line 5", replaced(t, "[10, 0, 0]},", "[10, 0, 0]},,"),
+       "model.json: line 5, column 60: not valid JSON"},
+      {"an array at the top", "[1, 2]", "at the top level: expected an object, found an array"},
+      {"features missing", replaced(t, "\"features\"", "\"feature_list\""),
+       "at the top level: the member \"features\" is missing"},
+      {"unknown member at the top", replaced(t, "\"name\"", "\"title\""),
+       "at title: unknown member \"title\""},
+      {"feature type a text", replaced(t, "\"type\": 917", "\"type\": \"hole\""),
+       "at features[0].type: expected a whole number, found a text"},
+      {"feature type not whole", replaced(t, "\"type\": 917", "\"type\": 9.5"),
+       "at features[0].type: expected a whole number, found a number"},
+      {"point with two numbers", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [10, 0]"),
+       "at edges[0].to: expected an array of 3 numbers (x, y, z), found an array of 2"},
+      {"point with a text", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [10, \"0\", 0]"),
+       "at edges[0].to[1]: expected a number, found a text"},
+      {"curve missing", replaced(t, "\"curve\": \"line\", \"from\": [0, 0, 0]", "\"from\": [0, 0, 0]"),
+       "at edges[0]: the member \"curve\" is missing"},
+      {"unknown curve", replaced(t, "\"curve\": \"line\"", "\"curve\": \"bezier\""),
+       "at edges[0].curve: unknown curve \"bezier\""},
+      {"misspelt member", replaced(t, "\"normal\": [0, 0, 1]", "\"normall\": [0, 0, 1]"),
+       "at surfaces[0]: the member \"normal\" is missing"},
+      {"member of another curve", replaced(t, "\"to\": [10, 0, 0]}", "\"to\": [10, 0, 0], \"radius\": 3}"),
+       "at edges[0].radius: unknown member \"radius\" (known here: curve, label, from, to, tessellation)"},
+      {"arc ends at another radius", replaced(t, "\"to\": [0, 10, 0]", "\"to\": [0, 12, 0]"),
+       "at edges[1]: not an arc: the start and end points are at different distances from the centre (10 and "
+       "12)"},
+      {"line of no length", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [0, 0, 0]"),
+       "at edges[0]: the line starts where it ends"},
+      {"edge the model lacks", replaced(t, "\"E3\"]", "\"E9\"]"),
+       "at surfaces[0].contours[0][2]: \"E9\" names no edge (the model has E1 to E3)"},
+      {"edge named by number", replaced(t, "\"E3\"]", "3]"),
+       "at surfaces[0].contours[0][2]: expected the name of edge (\"E1\"...), found a number"},
+      {"feature the model lacks", replaced(t, "\"feature\": \"F1\"", "\"feature\": \"F2\""),
+       "at surfaces[0].feature: \"F2\" names no feature (the model has F1 to F1)"},
+      {"feature named oddly", replaced(t, "\"feature\": \"F1\"", "\"feature\": \"F01\""),
+       "at surfaces[0].feature: \"F01\" names no feature"},
+      {"unknown surface kind", replaced(t, "\"kind\": \"plane\"", "\"kind\": \"torus\""),
+       "at surfaces[0].kind: unknown surface kind \"torus\""},
+      {"empty contour", replaced(t, "[\"E1\", \"E2\", \"E3\"]", "[]"),
+       "at surfaces[0].contours[0]: a contour needs at least one edge"},
+      {"no contours", replaced(t, "[[\"E1\", \"E2\", \"E3\"]]", "[]"),
+       "at surfaces[0].contours: a surface needs at least one contour"},
+      {"edge beside three surfaces",
+       replaced(t, "\"contours\": [[\"E1\", \"E2\", \"E3\"]]",
+                "\"contours\": [[\"E1\", \"E2\", \"E3\"], [\"E1\"], [\"E1\"]]"),
+       "the model does not hold together: E1 bounds more than two surfaces (S1, S1, S1)"},
+      {"normal without length", replaced(t, "\"normal\": [0, 0, 1]", "\"normal\": [0, 0, 0]"),
+       "at surfaces[0].normal: the normal has no length"},
+      {"another version", replaced(t, "\"name\"", "\"version\": 2, \"name\""),
+       "at version: this host reads version 1, not 2"},
+      {"label not a text", replaced(t, "\"label\": \"plate\"", "\"label\": 5"),
+       "at features[0].label: expected a text, found a number"},
+      {"pick point of one number", replaced(t, "\"contours\"", "\"pick_uv\": [1], \"contours\""),
+       "at surfaces[0].pick_uv: expected an array of 2 numbers (u, v)"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = tevhost::demo_part();
+    std::string error;
+    EXPECT_FALSE(load_model_text(c.text, "model.json", &m, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << "error: " << error << "\nwanted: " << c.message;
+    EXPECT_EQ(error.rfind("model.json: ", 0), 0u) << error;
+    EXPECT_EQ(m.name, "demo plate") << "a refused file leaves the model as it was";
+  }
+}
+
+TEST(ModelFile, FileThatCannotBeOpened) {
+  Model m;
+  std::string error;
+  EXPECT_FALSE(tevhost::load_model_file("/nonexistent/part.json", &m, &error));
+  EXPECT_EQ(error, "cannot open the model file \"/nonexistent/part.json\"");
+}
+
+TEST(ModelFile, DemoPartWrittenAndReadBackIsTheSame) {
+  Model demo = tevhost::demo_part();
+  std::string text = tevhost::model_to_json(demo);
+  Model back;
+  std::string error;
+  ASSERT_TRUE(load_model_text(text, "demo.json", &back, &error)) << error;
+  EXPECT_EQ(tevhost::model_to_json(back), text);
+  ASSERT_EQ(back.edges.size(), demo.edges.size());
+  for (size_t i = 0; i < demo.edges.size(); ++i) {
+    const tevhost::Curve& a = demo.edges[i].curve;
+    const tevhost::Curve& b = back.edges[i].curve;
+    EXPECT_EQ(a.kind, b.kind) << demo.edges[i].name;
+    EXPECT_NEAR(a.start_angle, b.start_angle, 1e-9) << demo.edges[i].name;
+    EXPECT_NEAR(a.end_angle, b.end_angle, 1e-9) << demo.edges[i].name;
+    EXPECT_EQ(demo.edges[i].surfaces, back.edges[i].surfaces) << demo.edges[i].name;
+  }
+}
+
+TEST(ModelFile, ExampleOfTheDocumentationLoads) {
+  Model m;
+  std::string error;
+  ASSERT_TRUE(tevhost::load_model_file(std::string(TEVHOST_TEST_SOURCE_DIR) + "/models/square_plate.json", &m,
+                                       &error))
+      << error;
+  EXPECT_EQ(m.features.size(), 2u);
+  EXPECT_EQ(m.surfaces.size(), 7u);
+  EXPECT_EQ(m.edges[12].curve.kind, tevhost::CurveKind::kCircle);
+  EXPECT_EQ(m.surfaces[6].contours.size(), 2u);
+}
+
+}  // namespace
