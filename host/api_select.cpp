@@ -114,7 +114,7 @@ int TevSelect(TevWord ctx, const char* filter, int max_count, void* initial, voi
     return call.result(TEV_TK_USER_ABORT, "count=0");
   }
   Model::ItemRef ref = items[chosen];
-  call.host().out().line("pick: " + model().item_text(ref) + ", " + candidates[chosen].description);
+  call.host().out().line("pick: " + model().item_name(ref) + ", " + candidates[chosen].description);
   double uv[2];
   landing(ref, uv);
   display.set_pick({display.new_selection(ref, uv, true)});

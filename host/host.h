@@ -34,10 +34,10 @@ struct Options {
   int language = 0;
   bool refuse_version = false;
   bool trace = false;
-  std::string script;        // session script ("-": standard input)
-  bool interactive = false;  // steps from a person at the terminal
   std::string model_file;    // empty: the built-in demo part
   std::string svg_file;      // empty: no picture
+  std::string script;        // session script ("-": standard input)
+  bool interactive = false;  // steps from a person at the terminal
 };
 
 class Session;
@@ -66,8 +66,6 @@ class Host {
   // True when a person answers at a terminal rather than a script.
   bool interactive() const { return interactive_; }
 
-  // The user's side: menus, commands, messages and the steps of the session.
-  Session& session() { return *session_; }
   // The current model (the demo part until another is loaded) and what the
   // host shows of it.
   Model& model() { return model_; }
@@ -75,6 +73,8 @@ class Host {
   // Makes the model current; highlights and selections of the one before
   // are forgotten.
   void set_model(Model model);
+  // The user's side: menus, commands, messages and the steps of the session.
+  Session& session() { return *session_; }
 
  private:
   int start();

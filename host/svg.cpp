@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kDrawWidth = 640;  // the model's part of the picture
 constexpr double kDrawHeight = 540;
-constexpr double kLegendWidth = 320;
+constexpr double kLegendWidth = 360;
 constexpr double kMargin = 36;
 
 // Fixed axonometric view from the front, right and above: d points from
@@ -100,6 +100,35 @@ std::vector<Vec3> loop_points(const Model& m, const Contour& contour) {
   return out;
 }
 
+// Whether the surface faces the viewer at a point of it (for an edge: at
+// its middle); extrusions are taken as a whole.
+bool faces_at(const Surface& s, const Vec3& p, const Vec3& d) {
+  if (s.kind == SurfaceKind::kPlane) return dot(s.normal, d) > 1e-9;
+  if (s.kind != SurfaceKind::kCylinder) return true;
+  Vec3 r = p - s.origin;
+  Vec3 radial = unit(r - dot(r, s.normal) * s.normal);
+  return dot(s.inward ? -1.0 * radial : radial, d) > 1e-9;
+}
+
+// Whether any part of the surface faces the viewer: its normal at the
+// points of its contours (a curved face may turn partly away).
+bool turned_to(const Model& m, const Surface& s, const Vec3& d) {
+  switch (s.kind) {
+    case SurfaceKind::kPlane:
+      return dot(s.normal, d) > 1e-9;
+    case SurfaceKind::kCylinder:
+      for (int c : s.contours)
+        for (const Vec3& p : loop_points(m, m.contours[c]))
+          if (faces_at(s, p, d)) return true;
+      return false;
+    case SurfaceKind::kExtrusion:
+      for (int k = 0; k <= 32; ++k)
+        if (dot(m.evaluate(s, k / 32.0, 0).normal, d) > 1e-9) return true;
+      return false;
+  }
+  return false;
+}
+
 std::string path_of(const View& v, const std::vector<Vec3>& points, bool closed) {
   std::string d;
   for (size_t i = 0; i < points.size(); ++i)
@@ -120,13 +149,62 @@ std::string shade(double light, bool front) {
   return buf;
 }
 
+struct Point2 {
+  double x, y;
+};
+
 struct FaceDraw {
   int surface;
   bool front;
   double depth;
   std::string path;
-  Vec3 label_at;
+  Vec3 label_at;                           // where a pick lands on the face
+  std::vector<std::vector<Point2>> loops;  // the contours as drawn
 };
+
+double segment_distance(Point2 p, Point2 a, Point2 b) {
+  double dx = b.x - a.x, dy = b.y - a.y;
+  double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+  double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+// Inside the face as filled (even-odd over all its contours).
+bool inside(const std::vector<std::vector<Point2>>& loops, Point2 p) {
+  bool in = false;
+  for (const auto& loop : loops)
+    for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+      if ((loop[i].y > p.y) != (loop[j].y > p.y) &&
+          p.x < (loop[j].x - loop[i].x) * (p.y - loop[i].y) / (loop[j].y - loop[i].y) + loop[i].x)
+        in = !in;
+  return in;
+}
+
+// A place for a face's label: inside the face as drawn, as far from its
+// outline and from labels placed before as a coarse grid finds; the
+// fallback is where a pick lands.
+Point2 label_place(const FaceDraw& f, Point2 fallback, const std::vector<Point2>& placed) {
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (const auto& loop : f.loops)
+    for (Point2 p : loop)
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  Point2 best = fallback;
+  double best_score = 3;  // below this the face is too thin to hold a label
+  constexpr int kSteps = 24;
+  for (int i = 1; i < kSteps; ++i)
+    for (int j = 1; j < kSteps; ++j) {
+      Point2 p{x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * j / kSteps};
+      if (!inside(f.loops, p)) continue;
+      double score = 1e300;
+      for (const auto& loop : f.loops)
+        for (size_t k = 0, m = loop.size() - 1; k < loop.size(); m = k++)
+          score = std::min(score, segment_distance(p, loop[m], loop[k]));
+      for (Point2 q : placed) score = std::min(score, std::hypot(p.x - q.x, p.y - q.y) - 6);
+      if (score > best_score + 1e-9) best_score = score, best = p;
+    }
+  return best;
+}
 
 }  // namespace
 
@@ -172,12 +250,14 @@ std::string svg_picture(const Model& m, const Display& display) {
   for (size_t i = 0; i < m.surfaces.size(); ++i) {
     const Surface& s = m.surfaces[i];
     Surface::Eval e = m.evaluate(s, s.pick_uv[0], s.pick_uv[1]);
-    FaceDraw f{static_cast<int>(i), dot(e.normal, v.d) > 1e-9, 0, "", e.xyz};
+    FaceDraw f{static_cast<int>(i), turned_to(m, s, v.d), 0, "", e.xyz, {}};
     Vec3 sum{};
     int count = 0;
     for (int c : s.contours) {
       std::vector<Vec3> pts = loop_points(m, m.contours[c]);
-      for (const Vec3& p : pts) sum = sum + p, ++count;
+      std::vector<Point2> flat;
+      for (const Vec3& p : pts) sum = sum + p, ++count, flat.push_back({v.x(p), v.y(p)});
+      if (flat.size() >= 3) f.loops.push_back(std::move(flat));
       f.path += (f.path.empty() ? "" : " ") + path_of(v, pts, true);
     }
     f.depth = count ? v.depth((1.0 / count) * sum) : 0;
@@ -191,12 +271,11 @@ std::string svg_picture(const Model& m, const Display& display) {
 
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  const double legend_lines = 8 + m.features.size() + std::max<size_t>(1, display.highlights().size()) +
-                              std::min<size_t>(display.polylines().size(), 14) + 6;
-  const double height = std::max(kDrawHeight, 70 + 17 * legend_lines);
+  // The height depends on the legend; it is filled in at the end.
+  const std::string height = "@HEIGHT@";
   const double width = kDrawWidth + kLegendWidth;
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + f2(width) + "\" height=\"" + f2(height) +
-         "\" viewBox=\"0 0 " + f2(width) + " " + f2(height) +
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + f2(width) + "\" height=\"" + height +
+         "\" viewBox=\"0 0 " + f2(width) + " " + height +
          "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
   out += "<title>" + xml("tevhost: " + m.name) + "</title>\n";
   out +=
@@ -206,14 +285,12 @@ std::string svg_picture(const Model& m, const Display& display) {
       "  .label { font-size: 9px; paint-order: stroke; stroke: #ffffff; stroke-width: 2.5px; }\n"
       "  .surface { fill: #1c3d5a; font-weight: bold; }\n"
       "  .edge { fill: #5c5f66; }\n"
-      "  .far { opacity: 0.55; }\n"
       "  .legend { font-size: 11px; fill: #212529; }\n"
       "  .head { font-size: 12px; font-weight: bold; fill: #212529; }\n"
       "</style>\n";
-  out +=
-      "<rect x=\"0\" y=\"0\" width=\"" + f2(width) + "\" height=\"" + f2(height) + "\" fill=\"#ffffff\"/>\n";
-  out += "<rect x=\"" + f2(kDrawWidth) + "\" y=\"0\" width=\"" + f2(kLegendWidth) + "\" height=\"" +
-         f2(height) + "\" fill=\"#f8f9fa\"/>\n";
+  out += "<rect x=\"0\" y=\"0\" width=\"" + f2(width) + "\" height=\"" + height + "\" fill=\"#ffffff\"/>\n";
+  out += "<rect x=\"" + f2(kDrawWidth) + "\" y=\"0\" width=\"" + f2(kLegendWidth) + "\" height=\"" + height +
+         "\" fill=\"#f8f9fa\"/>\n";
   out += "<text x=\"" + f2(kMargin) + "\" y=\"30\" font-size=\"16\" font-weight=\"bold\" fill=\"#212529\">" +
          xml(m.name) + "</text>\n";
   out += "<text x=\"" + f2(kMargin) +
@@ -254,20 +331,35 @@ std::string svg_picture(const Model& m, const Display& display) {
   }
   out += "</g>\n";
 
-  // Labels: the names picks use. Those of hidden items are fainter.
+  // Labels: the names picks use, on what is in view; the legend lists the
+  // rest.
+  std::vector<std::string> hidden;
   out += "<g id=\"labels\" text-anchor=\"middle\">\n";
+  // Visible faces choose their places first, the nearest first.
+  std::vector<Point2> placed;
+  for (auto it = faces.rbegin(); it != faces.rend(); ++it) {
+    const FaceDraw& f = *it;
+    if (!f.front) continue;
+    const Surface& s = m.surfaces[f.surface];
+    Point2 at = label_place(f, {v.x(f.label_at), v.y(f.label_at)}, placed);
+    placed.push_back(at);
+    out += "<text class=\"label surface\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" + xml(s.name) +
+           "</text>\n";
+  }
+  for (size_t i = 0; i < m.surfaces.size(); ++i)
+    if (!front[i]) hidden.push_back(m.surfaces[i].name);
   for (size_t i = 0; i < m.edges.size(); ++i) {
     const Edge& e = m.edges[i];
     bool seen = false;
-    for (int s : e.surfaces) seen = seen || (s >= 0 && front[s]);
+    Vec3 mid = e.curve.point(0.5);
+    for (int s : e.surfaces) seen = seen || (s >= 0 && front[s] && faces_at(m.surfaces[s], mid, v.d));
+    if (!seen) {
+      hidden.push_back(e.name);
+      continue;
+    }
     Vec3 p = e.curve.point(0.5);
-    out += "<text class=\"label edge" + std::string(seen ? "" : " far") + "\" x=\"" + f2(v.x(p)) + "\" y=\"" +
-           f2(v.y(p) + 3) + "\">" + xml(e.name) + "</text>\n";
-  }
-  for (const FaceDraw& f : faces) {
-    const Surface& s = m.surfaces[f.surface];
-    out += "<text class=\"label surface" + std::string(f.front ? "" : " far") + "\" x=\"" +
-           f2(v.x(f.label_at)) + "\" y=\"" + f2(v.y(f.label_at) + 3) + "\">" + xml(s.name) + "</text>\n";
+    out += "<text class=\"label edge\" x=\"" + f2(v.x(p)) + "\" y=\"" + f2(v.y(p) + 3) + "\">" + xml(e.name) +
+           "</text>\n";
   }
   out += "</g>\n";
 
@@ -295,7 +387,10 @@ std::string svg_picture(const Model& m, const Display& display) {
   for (const Highlight& hl : display.highlights()) {
     out += "<rect x=\"" + f2(x + 8) + "\" y=\"" + f2(y - 9) + "\" width=\"14\" height=\"10\" fill=\"" +
            colour_of(hl.colour).rgb + "\" stroke=\"#343a40\" stroke-width=\"0.5\"/>\n";
-    line("legend", m.item_text(hl.item) + ", colour " + colour_text(hl.colour), 28);
+    bool in_view = true;
+    if (hl.item.kind == Model::ItemKind::kSurface) in_view = front[hl.item.index];
+    line("legend", m.item_text(hl.item) + ", colour " + colour_text(hl.colour) + (in_view ? "" : ", hidden"),
+         28);
   }
   y += 8;
   line("head", "Drawn");
@@ -315,9 +410,21 @@ std::string svg_picture(const Model& m, const Display& display) {
   y += 8;
   line("head", "Key");
   line("legend", "S: surface, E: edge, F: feature (pick names)", 8);
-  line("legend", "faces turned away are dashed and fainter", 8);
+  // Hidden faces are drawn first, so that the faces in view cover them.
+  if (!hidden.empty()) {
+    y += 8;
+    line("head", "Not in view");
+    for (size_t i = 0; i < hidden.size(); i += 10) {
+      std::string text;
+      for (size_t k = i; k < hidden.size() && k < i + 10; ++k) text += (k > i ? " " : "") + hidden[k];
+      line("legend", text, 8);
+    }
+  }
   out += "</g>\n";
   out += "</svg>\n";
+  const std::string real_height = f2(std::max(kDrawHeight, y + 12));
+  for (size_t at = out.find(height); at != std::string::npos; at = out.find(height, at + real_height.size()))
+    out.replace(at, height.size(), real_height);
   return out;
 }
 

@@ -114,3 +114,92 @@ TEST(HostSvgOption, OptionsNeedTheirFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plug-in that goes through the model like the sample's commands, through
+// the entry table (tests/host/geom_plugin.cpp).
+TEST(HostGeometryThroughTheTable, PluginSeesTheDemoPart) {
+  std::string dir = hosttest::temp_dir("geom_plugin");
+  tevtest::ChildResult r = run_host({"--svg", "geom.svg", plugin_path("geom_plugin")}, dir);
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const char* expected[] = {
+      "highlight: F2 (hole) in colour 8 (highlight)\n",
+      "geom: hole visit 0\n",
+      // Each rim edge: the top (or bottom) face beside it, not the hole's wall.
+      "highlight: S1 (top face) in colour 8 (highlight)\n",
+      "highlight: S1 (top face) in colour 8 (highlight)\n",
+      "highlight: S2 (bottom face) in colour 8 (highlight)\n",
+      "highlight: S2 (bottom face) in colour 8 (highlight)\n",
+      "geom: neighbour visit 0\n",
+      "geom: arc centre 30 40 10 radius 5 from 0 to 3.14159\n",
+      "geom: normal 0 0 1\n",
+      "draw: polyline 1 in colour 9 (drawing), 2 points from (0, 0, 10) to (80, 0, 10)\n",
+      "draw: polyline 9 in colour 9 (drawing), 13 points from (25, 40, 10) to (35, 40, 10)\n",
+      "geom: contour visit 0\n",
+      "geom END\n",
+      "host: 9 arrays given to the plug-in, all released through TevArrayFree\n",
+      "host: wrote the picture \"geom.svg\"\n",
+  };
+  size_t at = 0;
+  for (const char* line : expected) {
+    size_t found = r.out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << r.out;
+    at = found + 1;
+  }
+  EXPECT_EQ(r.out.find("note:"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("geom: the"), std::string::npos) << "application data and entries: " << r.out;
+  std::string svg = hosttest::read_file(dir + "/geom.svg");
+  EXPECT_NE(svg.find(">S1 (top face), colour 8 (highlight)</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">polyline 9: 13 points, colour 9 (drawing)</text>"), std::string::npos);
+}
+
+TEST(HostGeometryThroughTheTable, ArrayNeverReleasedIsReported) {
+  tevtest::ChildResult r = run_host({"--base-dir", "leak", plugin_path("geom_plugin")});
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find(
+          "geom END\nhost: user_terminate_plus returned 9\n"
+          "host: 9 arrays given to the plug-in, 1 never released through TevArrayFree\n"
+          "note: leak: array 2, the tessellation of E2 (7 points) was never released with TevArrayFree\n"),
+      std::string::npos)
+      << r.out;
+}
+
+TEST(HostGeometryThroughTheTable, MisusedArraysAndFiltersAreRefusedWithANote) {
+  tevtest::ChildResult r = run_host({"--base-dir", "misuse", plugin_path("geom_plugin")});
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find("note: TevArrayFree: array 10, the tessellation of E22 was released before; not released "
+                 "again\n"),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(
+      r.out.find("note: TevArrayFree: the pointer is not the start of an array the host gave out; nothing "
+                 "released\n"),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("geom: released 0, again -2, foreign -2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("geom: pick of vertices -2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("host: 10 arrays given to the plug-in, all released"), std::string::npos) << r.out;
+}
+
+TEST(HostGeometryThroughTheTable, TraceNamesTheItemsAndTheCallbacks) {
+  tevtest::ChildResult r = run_host({"--trace", plugin_path("geom_plugin")});
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("trace:   TevSolidFeatVisit(model, geom_plugin.so+0x"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("trace:     plug-in geom_plugin.so+0x"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(&{1, 2, model} F2, ptr)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("TevEdgeTessellationGet(E22, &points, &surfaces, null, null, &count)"),
+            std::string::npos)
+      << r.out;
+  // The same run, the same transcript.
+  tevtest::ChildResult again = run_host({"--trace", plugin_path("geom_plugin")});
+  EXPECT_EQ(again.out, r.out);
+}
+
+}  // namespace

@@ -161,3 +161,60 @@ TEST_F(SelectApi, FreedAndForeignSelectionsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Picks answered by the steps of a session script.
+class PickApi : public GeomHost {
+ protected:
+  void steps(const char* script) {
+    std::string error;
+    ASSERT_TRUE(host().session().use_script(script, &error)) << error;
+  }
+  // TevSelect as a plug-in calls it.
+  int select(const char* filter, TevSelection** selections, int* count) {
+    return api::TevSelect(ctx, filter, 1, nullptr, nullptr, nullptr, nullptr, selections, count);
+  }
+};
+
+TEST_F(PickApi, PickedItemComesBackAsTheFirstSelection) {
+  steps("pick E22\npick S1\n");
+  TevSelection* selections = nullptr;
+  int count = 0;
+  ASSERT_EQ(select("edge", &selections, &count), 0);
+  ASSERT_EQ(count, 1);
+  ASSERT_NE(selections, nullptr);
+  TevSelection edge_pick = selections[0];
+  TevModelitem got{};
+  ASSERT_EQ(api::TevSelectionModelitemGet(ctx, edge_pick, &got), 0);
+  EXPECT_EQ(got.type, TEV_ITEM_EDGE);
+  EXPECT_EQ(got.id, item("E22").id);
+  EXPECT_NE(
+      transcript().find("pick: E22, arc r=5, hole rim top, between S1 (top face) and S10"),
+      std::string::npos)
+      << transcript();
+  // Picks belong to the host: the plug-in does not free them.
+  TevSelection copy = edge_pick;
+  EXPECT_EQ(api::TevSelectionFree(ctx, &copy), TEV_TK_BAD_INPUTS);
+
+  // The next pick ends the selections of this one.
+  ASSERT_EQ(select("surface", &selections, &count), 0);
+  ASSERT_EQ(count, 1);
+  double uv[2] = {0, 0};
+  ASSERT_EQ(api::TevSelectionUvParamGet(ctx, selections[0], uv), 0);
+  double normal[3] = {0, 0, 0};
+  TevSurface s = nullptr;
+  ASSERT_EQ(api::TevSelectionModelitemGet(ctx, selections[0], &got), 0);
+  ASSERT_EQ(api::TevGeomitemToSurface(ctx, &got, &s), 0);
+  ASSERT_EQ(api::TevSurfaceXyzdataEval(ctx, s, uv, nullptr, nullptr, nullptr, normal), 0);
+  EXPECT_EQ(normal[2], 1);
+  EXPECT_EQ(api::TevSelectionModelitemGet(ctx, edge_pick, &got), TEV_TK_BAD_INPUTS);
+  EXPECT_NE(transcript().find("the selection belongs to an earlier pick"), std::string::npos) << transcript();
+
+  // The steps have run out: the next pick is cancelled.
+  EXPECT_NE(select("feature", &selections, &count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(selections, nullptr);
+}
+
+}  // namespace

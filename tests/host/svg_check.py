@@ -23,7 +23,7 @@ def main(argv):
         print("svg_check: the root element is", root.tag)
         return 1
     faces = [p for p in root.iter(SVG + "path") if "face" in p.get("class", "")]
-    labels = {t.text for t in root.iter(SVG + "text")}
+    labels = {word for t in root.iter(SVG + "text") for word in (t.text or "").split()}
     missing = [f"S{i}" for i in range(1, 11) if f"S{i}" not in labels]
     missing += [f"E{i}" for i in range(1, 26) if f"E{i}" not in labels]
     if len(faces) < 10 or missing:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,19 @@ std::string xml_problem(const std::string& s) {
   return "";
 }
 
+// Every word of the picture's texts.
+std::set<std::string> words(const std::string& svg) {
+  std::set<std::string> out;
+  for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+    size_t start = svg.find('>', at) + 1;
+    size_t end = svg.find("</text>", start);
+    std::string text = svg.substr(start, end - start) + " ";
+    for (size_t b = 0, e; (e = text.find(' ', b)) != std::string::npos; b = e + 1)
+      if (e > b) out.insert(text.substr(b, e - b));
+  }
+  return out;
+}
+
 size_t count_of(const std::string& s, const std::string& what) {
   size_t n = 0;
   for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
@@ -84,13 +98,19 @@ TEST_F(Picture, ShowsTheModelHighlightsAndDrawings) {
 
   EXPECT_EQ(xml_problem(svg), "");
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
-  // Every face drawn, every pick name shown.
+  // Every face drawn, every pick name shown: on the picture where it is in
+  // view (the top face, the front, the hole's rim), else in the legend.
+  std::set<std::string> shown = words(svg);
   for (const tevhost::Surface& s : model.surfaces) {
     EXPECT_NE(svg.find("id=\"" + s.name + "\""), std::string::npos) << s.name;
-    EXPECT_NE(svg.find(">" + s.name + "</text>"), std::string::npos) << s.name;
+    EXPECT_EQ(shown.count(s.name), 1u) << s.name;
   }
-  for (const tevhost::Edge& e : model.edges)
-    EXPECT_NE(svg.find(">" + e.name + "</text>"), std::string::npos) << e.name;
+  for (const tevhost::Edge& e : model.edges) EXPECT_EQ(shown.count(e.name), 1u) << e.name;
+  for (const char* in_view : {"S1", "S3", "E1", "E22", "E6"})
+    EXPECT_NE(svg.find(std::string(">") + in_view + "</text>"), std::string::npos) << in_view;
+  EXPECT_NE(svg.find(">Not in view</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">S2 S8 S9 E13 E14 E21 E25</text>"), std::string::npos)
+      << "the bottom, back and left";
   // In their colours: the top face and the round filled, the rim edge
   // stroked, the polyline with its three points.
   EXPECT_EQ(count_of(svg, "fill=\"#f76707\" fill-opacity"), 1u);
