@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "host.h"
 #include "output.h"
 #include "session.h"
@@ -43,9 +45,12 @@ class InProcessHost {
   tevhost::Host host_;
 };
 
-// A fresh directory under the tests' work directory.
+// A fresh directory under the tests' work directory, one per test case:
+// CTest runs the cases of one program in parallel.
 inline std::string fresh_dir(const std::string& name) {
   std::string path = std::string(TEVHOST_TEST_WORK_DIR) + "/" + name;
+  if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+    path += std::string("/") + test->test_suite_name() + "." + test->name();
   std::string command = "rm -rf '" + path + "' && mkdir -p '" + path + "'";
   if (std::system(command.c_str()) != 0) return path;
   return path;
