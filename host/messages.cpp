@@ -110,13 +110,13 @@ int find_message(Host& host, const char* function, const TevWchar* msg_file, con
 
 namespace {
 
-// One number with the printf conversion built from the message's spec.
+// One number with the printf directive built from the message's conversion.
 template <typename T>
-std::string print_value(const std::string& spec, T value) {
-  int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+std::string print_value(const std::string& directive, T value) {
+  int n = std::snprintf(nullptr, 0, directive.c_str(), value);
   if (n < 0) return {};
   std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), spec.c_str(), value);
+  std::snprintf(out.data(), out.size(), directive.c_str(), value);
   out.resize(static_cast<size_t>(n));
   return out;
 }
@@ -146,15 +146,15 @@ int format_message(std::string_view text, const MessageValues& values, std::stri
       ++i;
       continue;
     }
-    std::string spec = "%";
-    while (i < text.size() && std::strchr("-+ 0#", text[i]) != nullptr) spec += text[i++];
+    std::string directive = "%";
+    while (i < text.size() && std::strchr("-+ 0#", text[i]) != nullptr) directive += text[i++];
     int digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') spec += text[i++], ++digits;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') directive += text[i++], ++digits;
     bool too_wide = digits > 2;
     if (i < text.size() && text[i] == '.') {
-      spec += text[i++];
+      directive += text[i++];
       digits = 0;
-      while (i < text.size() && text[i] >= '0' && text[i] <= '9') spec += text[i++], ++digits;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') directive += text[i++], ++digits;
       too_wide = too_wide || digits > 2;
     }
     if (i < text.size() && text[i] == 'l') ++i;  // "%lf", "%ld": the same values
@@ -187,13 +187,13 @@ int format_message(std::string_view text, const MessageValues& values, std::stri
       case 'f': {
         double v;
         std::memcpy(&v, value, sizeof v);
-        *out += print_value(spec + 'f', v);
+        *out += print_value(directive + 'f', v);
         break;
       }
       case 'd': {
         int v;
         std::memcpy(&v, value, sizeof v);
-        *out += print_value(spec + 'd', v);
+        *out += print_value(directive + 'd', v);
         break;
       }
       case 's': {
