@@ -3,14 +3,13 @@
 #ifndef TEV_TESTS_HOST_IN_PROCESS_H
 #define TEV_TESTS_HOST_IN_PROCESS_H
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "host.h"
 #include "output.h"

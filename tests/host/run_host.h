@@ -25,6 +25,9 @@ std::string temp_dir(const std::string& name);
 void write_file(const std::string& path, const std::string& text);
 std::string read_file(const std::string& path);
 
+// Expects the lines in the text, in this order (a test assertion).
+void expect_in_order(const std::string& text, const std::vector<std::string>& lines);
+
 }  // namespace hosttest
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "run_host.h"
 
+using hosttest::expect_in_order;
 using hosttest::run_host;
 
 namespace {
@@ -15,16 +16,6 @@ std::vector<std::string> sample_args(std::vector<std::string> more) {
   std::vector<std::string> args = {"--base-dir", TEVHOST_SAMPLE_BASE, TEVHOST_SAMPLE_PLUGIN};
   args.insert(args.begin(), more.begin(), more.end());
   return args;
-}
-
-// The lines must appear in this order.
-void expect_in_order(const std::string& text, const std::vector<std::string>& lines) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    size_t found = text.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << text;
-    at = found + line.size();
-  }
 }
 
 constexpr char kMenuSession[] =

@@ -9,6 +9,7 @@
 
 #include "run_host.h"
 
+using hosttest::expect_in_order;
 using hosttest::read_file;
 using hosttest::run_host;
 using hosttest::write_file;
@@ -19,15 +20,6 @@ namespace {
 tevtest::ChildResult run_session(const std::string& dir, const std::string& script) {
   write_file(dir + "/s.txt", script);
   return run_host({"--base-dir", TEVHOST_SAMPLE_BASE, "--script", "s.txt", TEVHOST_SAMPLE_PLUGIN}, dir);
-}
-
-void expect_in_order(const std::string& text, const std::vector<std::string>& lines) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    size_t found = text.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << text;
-    at = found + line.size();
-  }
 }
 
 size_t count(const std::string& text, const std::string& what) {
