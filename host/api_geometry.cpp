@@ -6,16 +6,10 @@
 #include <string>
 
 #include "api.h"
-#include "api_geometry_args.h"
+#include "api_args.h"
 #include "text_util.h"
 
 namespace tevhost {
-
-namespace {
-
-Model& model() { return current_host().model(); }
-
-}  // namespace
 
 Shown show_model(TevMdl m) {
   if (m == nullptr) return {"null"};
@@ -46,11 +40,6 @@ Shown show_item(const TevModelitem* item) {
 }
 Shown show_function(const void* function) { return {current_host().plugin().describe(function)}; }
 
-int reject(Call& call, const char* function, const std::string& why) {
-  call.host().out().note(std::string(function) + ": " + why);
-  return call.result(TEV_TK_BAD_INPUTS);
-}
-
 namespace {
 
 std::string item_result(const TevModelitem& item) {
@@ -65,19 +54,18 @@ namespace api {
 int TevMdlCurrentGet(TevWord ctx, TevMdl* out_model) {
   Call call("TevMdlCurrentGet", ctx, out(out_model, "model"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (out_model == nullptr) return reject(call, "TevMdlCurrentGet", "the output address is null");
+  if (out_model == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *out_model = model().handle();
   return call.result(0, "model=" + quoted(model().name));
 }
 
 int TevSolidFeatVisit(TevWord ctx, TevMdl solid, TevFeatureAction action, TevFeatureFilter filter,
                       void* app_data) {
-  Call call("TevSolidFeatVisit", ctx, show_model(solid), show_function(reinterpret_cast<const void*>(action)),
-            show_function(reinterpret_cast<const void*>(filter)), static_cast<const void*>(app_data));
+  Call call("TevSolidFeatVisit", ctx, show_model(solid), show_function(action), show_function(filter),
+            static_cast<const void*>(app_data));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (solid != model().handle())
-    return reject(call, "TevSolidFeatVisit", "the model is not the host's model");
-  if (action == nullptr) return reject(call, "TevSolidFeatVisit", "the action is null");
+  if (solid != model().handle()) return call.fail(TEV_TK_BAD_INPUTS, "the model is not the host's model");
+  if (action == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the action is null");
   Host& host = call.host();
   for (size_t i = 0; i < model().features.size(); ++i) {
     TevFeature feature = model().item(Model::ItemKind::kFeature, static_cast<int>(i));
@@ -90,24 +78,23 @@ int TevSolidFeatVisit(TevWord ctx, TevMdl solid, TevFeatureAction action, TevFea
 
 int TevFeatureGeomitemVisit(TevWord ctx, TevFeature* feature, int item_type, TevGeomitemAction action,
                             TevGeomitemFilter filter, void* app_data) {
-  Call call("TevFeatureGeomitemVisit", ctx, show_item(feature), item_type,
-            show_function(reinterpret_cast<const void*>(action)),
-            show_function(reinterpret_cast<const void*>(filter)), static_cast<const void*>(app_data));
+  Call call("TevFeatureGeomitemVisit", ctx, show_item(feature), item_type, show_function(action),
+            show_function(filter), static_cast<const void*>(app_data));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (feature == nullptr) return reject(call, "TevFeatureGeomitemVisit", "the feature is null");
+  if (feature == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the feature is null");
   Model::ItemRef ref = model().item_of(*feature);
   if (ref.kind != Model::ItemKind::kFeature)
-    return reject(call, "TevFeatureGeomitemVisit", "the item is not a feature of the host's model");
-  if (action == nullptr) return reject(call, "TevFeatureGeomitemVisit", "the action is null");
+    return call.fail(TEV_TK_BAD_INPUTS, "the item is not a feature of the host's model");
+  if (action == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the action is null");
   const Feature& f = model().features[ref.index];
   const std::vector<int>* items = nullptr;
   Model::ItemKind kind = Model::ItemKind::kNone;
   if (item_type == TEV_ITEM_SURFACE) items = &f.surfaces, kind = Model::ItemKind::kSurface;
   if (item_type == TEV_ITEM_EDGE) items = &f.edges, kind = Model::ItemKind::kEdge;
   if (items == nullptr)
-    return reject(call, "TevFeatureGeomitemVisit",
-                  "the host visits geometry items of type 5 (surfaces) and 6 (edges), not " +
-                      std::to_string(item_type));
+    return call.fail(TEV_TK_BAD_INPUTS,
+                     "the host visits geometry items of type 5 (surfaces) and 6 (edges), not " +
+                         std::to_string(item_type));
   Host& host = call.host();
   for (int index : *items) {
     TevGeomitem item = model().item(kind, index);
@@ -120,13 +107,12 @@ int TevFeatureGeomitemVisit(TevWord ctx, TevFeature* feature, int item_type, Tev
 
 int TevSurfaceContourVisit(TevWord ctx, TevSurface surface, TevContourAction action, TevContourFilter filter,
                            void* app_data) {
-  Call call("TevSurfaceContourVisit", ctx, show_surface(surface),
-            show_function(reinterpret_cast<const void*>(action)),
-            show_function(reinterpret_cast<const void*>(filter)), static_cast<const void*>(app_data));
+  Call call("TevSurfaceContourVisit", ctx, show_surface(surface), show_function(action),
+            show_function(filter), static_cast<const void*>(app_data));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int s = model().surface_index(surface);
-  if (s < 0) return reject(call, "TevSurfaceContourVisit", "the surface is not one of the host's model");
-  if (action == nullptr) return reject(call, "TevSurfaceContourVisit", "the action is null");
+  if (s < 0) return call.fail(TEV_TK_BAD_INPUTS, "the surface is not one of the host's model");
+  if (action == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the action is null");
   Host& host = call.host();
   // A copy: the list stays as it is whatever the callbacks do.
   const std::vector<int> contours = model().surfaces[s].contours;
@@ -141,18 +127,17 @@ int TevSurfaceContourVisit(TevWord ctx, TevSurface surface, TevContourAction act
 
 int TevContourEdgeVisit(TevWord ctx, TevSurface surface, TevContour contour, TevEdgeAction action,
                         TevEdgeFilter filter, void* app_data) {
-  Call call("TevContourEdgeVisit", ctx, show_surface(surface), show_contour(contour),
-            show_function(reinterpret_cast<const void*>(action)),
-            show_function(reinterpret_cast<const void*>(filter)), static_cast<const void*>(app_data));
+  Call call("TevContourEdgeVisit", ctx, show_surface(surface), show_contour(contour), show_function(action),
+            show_function(filter), static_cast<const void*>(app_data));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int s = model().surface_index(surface);
   int c = model().contour_index(contour);
-  if (s < 0) return reject(call, "TevContourEdgeVisit", "the surface is not one of the host's model");
-  if (c < 0) return reject(call, "TevContourEdgeVisit", "the contour is not one of the host's model");
+  if (s < 0) return call.fail(TEV_TK_BAD_INPUTS, "the surface is not one of the host's model");
+  if (c < 0) return call.fail(TEV_TK_BAD_INPUTS, "the contour is not one of the host's model");
   if (model().contours[c].surface != s)
-    return reject(call, "TevContourEdgeVisit",
-                  "the contour " + model().contours[c].name + " does not bound " + model().surfaces[s].name);
-  if (action == nullptr) return reject(call, "TevContourEdgeVisit", "the action is null");
+    return call.fail(TEV_TK_BAD_INPUTS, "the contour " + model().contours[c].name + " does not bound " +
+                                            model().surfaces[s].name);
+  if (action == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the action is null");
   Host& host = call.host();
   const std::vector<int> edges = model().contours[c].edges;
   for (int e : edges) {
@@ -166,10 +151,10 @@ int TevContourEdgeVisit(TevWord ctx, TevSurface surface, TevContour contour, Tev
 int TevFeatureTypeGet(TevWord ctx, TevFeature* feature, int* type) {
   Call call("TevFeatureTypeGet", ctx, show_item(feature), out(type, "type"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (feature == nullptr || type == nullptr) return reject(call, "TevFeatureTypeGet", "an address is null");
+  if (feature == nullptr || type == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "an address is null");
   Model::ItemRef ref = model().item_of(*feature);
   if (ref.kind != Model::ItemKind::kFeature)
-    return reject(call, "TevFeatureTypeGet", "the item is not a feature of the host's model");
+    return call.fail(TEV_TK_BAD_INPUTS, "the item is not a feature of the host's model");
   *type = model().features[ref.index].type;
   return call.result(0, "type=" + std::to_string(*type));
 }
@@ -178,8 +163,8 @@ int TevEdgeTypeGet(TevWord ctx, TevEdge edge, int* type) {
   Call call("TevEdgeTypeGet", ctx, show_edge(edge), out(type, "type"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int e = model().edge_index(edge);
-  if (e < 0) return reject(call, "TevEdgeTypeGet", "the edge is not one of the host's model");
-  if (type == nullptr) return reject(call, "TevEdgeTypeGet", "the output address is null");
+  if (e < 0) return call.fail(TEV_TK_BAD_INPUTS, "the edge is not one of the host's model");
+  if (type == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *type = static_cast<int>(model().edges[e].curve.kind);
   return call.result(0, "type=" + std::to_string(*type));
 }
@@ -187,10 +172,10 @@ int TevEdgeTypeGet(TevWord ctx, TevEdge edge, int* type) {
 int TevGeomitemToEdge(TevWord ctx, TevGeomitem* item, TevEdge* edge) {
   Call call("TevGeomitemToEdge", ctx, show_item(item), out(edge, "edge"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (item == nullptr || edge == nullptr) return reject(call, "TevGeomitemToEdge", "an address is null");
+  if (item == nullptr || edge == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "an address is null");
   Model::ItemRef ref = model().item_of(*item);
   if (ref.kind != Model::ItemKind::kEdge)
-    return reject(call, "TevGeomitemToEdge", "the item is not an edge of the host's model");
+    return call.fail(TEV_TK_BAD_INPUTS, "the item is not an edge of the host's model");
   *edge = model().edge_handle(ref.index);
   return call.result(0, "edge=" + model().edges[ref.index].name);
 }
@@ -198,11 +183,10 @@ int TevGeomitemToEdge(TevWord ctx, TevGeomitem* item, TevEdge* edge) {
 int TevGeomitemToSurface(TevWord ctx, TevGeomitem* item, TevSurface* surface) {
   Call call("TevGeomitemToSurface", ctx, show_item(item), out(surface, "surface"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (item == nullptr || surface == nullptr)
-    return reject(call, "TevGeomitemToSurface", "an address is null");
+  if (item == nullptr || surface == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "an address is null");
   Model::ItemRef ref = model().item_of(*item);
   if (ref.kind != Model::ItemKind::kSurface)
-    return reject(call, "TevGeomitemToSurface", "the item is not a surface of the host's model");
+    return call.fail(TEV_TK_BAD_INPUTS, "the item is not a surface of the host's model");
   *surface = model().surface_handle(ref.index);
   return call.result(0, "surface=" + model().surfaces[ref.index].name);
 }
@@ -210,11 +194,10 @@ int TevGeomitemToSurface(TevWord ctx, TevGeomitem* item, TevSurface* surface) {
 int TevSurfaceToGeomitem(TevWord ctx, TevMdl solid, TevSurface surface, TevGeomitem* item) {
   Call call("TevSurfaceToGeomitem", ctx, show_model(solid), show_surface(surface), out(item, "item"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (solid != model().handle())
-    return reject(call, "TevSurfaceToGeomitem", "the model is not the host's model");
+  if (solid != model().handle()) return call.fail(TEV_TK_BAD_INPUTS, "the model is not the host's model");
   int s = model().surface_index(surface);
-  if (s < 0) return reject(call, "TevSurfaceToGeomitem", "the surface is not one of the host's model");
-  if (item == nullptr) return reject(call, "TevSurfaceToGeomitem", "the output address is null");
+  if (s < 0) return call.fail(TEV_TK_BAD_INPUTS, "the surface is not one of the host's model");
+  if (item == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *item = model().item(Model::ItemKind::kSurface, s);
   return call.result(0, "item=" + item_result(*item));
 }
@@ -222,8 +205,7 @@ int TevSurfaceToGeomitem(TevWord ctx, TevMdl solid, TevSurface surface, TevGeomi
 int TevGeomitemFeatureGet(TevWord ctx, TevGeomitem* item, TevFeature* feature) {
   Call call("TevGeomitemFeatureGet", ctx, show_item(item), out(feature, "feature"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (item == nullptr || feature == nullptr)
-    return reject(call, "TevGeomitemFeatureGet", "an address is null");
+  if (item == nullptr || feature == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "an address is null");
   Model::ItemRef ref = model().item_of(*item);
   int f = -1;
   switch (ref.kind) {
@@ -238,7 +220,7 @@ int TevGeomitemFeatureGet(TevWord ctx, TevGeomitem* item, TevFeature* feature) {
       f = ref.index;
       break;
     case Model::ItemKind::kNone:
-      return reject(call, "TevGeomitemFeatureGet", "the item is not one of the host's model");
+      return call.fail(TEV_TK_BAD_INPUTS, "the item is not one of the host's model");
   }
   *feature = model().item(Model::ItemKind::kFeature, f);
   return call.result(0, "feature=" + item_result(*feature));
@@ -247,10 +229,10 @@ int TevGeomitemFeatureGet(TevWord ctx, TevGeomitem* item, TevFeature* feature) {
 int TevGeomitemdataGet(TevWord ctx, TevGeomitem* item, TevGeomitemdata** data) {
   Call call("TevGeomitemdataGet", ctx, show_item(item), out(data, "data"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (item == nullptr || data == nullptr) return reject(call, "TevGeomitemdataGet", "an address is null");
+  if (item == nullptr || data == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "an address is null");
   Model::ItemRef ref = model().item_of(*item);
   if (ref.kind == Model::ItemKind::kNone)
-    return reject(call, "TevGeomitemdataGet", "the item is not one of the host's model");
+    return call.fail(TEV_TK_BAD_INPUTS, "the item is not one of the host's model");
   if (ref.kind != Model::ItemKind::kEdge) {
     // Only edges have data records (curves) here.
     *data = nullptr;
@@ -264,8 +246,8 @@ int TevEdgeDataGet(TevWord ctx, TevEdge edge, TevGeomitemdata** data) {
   Call call("TevEdgeDataGet", ctx, show_edge(edge), out(data, "data"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int e = model().edge_index(edge);
-  if (e < 0) return reject(call, "TevEdgeDataGet", "the edge is not one of the host's model");
-  if (data == nullptr) return reject(call, "TevEdgeDataGet", "the output address is null");
+  if (e < 0) return call.fail(TEV_TK_BAD_INPUTS, "the edge is not one of the host's model");
+  if (data == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *data = model().edge_record(e);
   return call.result(0, std::string("data=") + model().edges[e].curve.kind_name() + " record");
 }
@@ -276,7 +258,7 @@ int TevEdgeNeighborsGet(TevWord ctx, TevEdge edge, TevEdge* edge1, TevEdge* edge
             out(surface1, "surface1"), out(surface2, "surface2"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int e = model().edge_index(edge);
-  if (e < 0) return reject(call, "TevEdgeNeighborsGet", "the edge is not one of the host's model");
+  if (e < 0) return call.fail(TEV_TK_BAD_INPUTS, "the edge is not one of the host's model");
   const Edge& ed = model().edges[e];
   // On each side: the surface, and the edge that follows this one in that
   // side's contour. Outputs given as null are left out.
@@ -308,8 +290,8 @@ int TevSurfaceXyzdataEval(TevWord ctx, TevSurface surface, double uv[2], double 
             out(deriv1, "deriv1"), out(deriv2, "deriv2"), out(normal, "normal"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int s = model().surface_index(surface);
-  if (s < 0) return reject(call, "TevSurfaceXyzdataEval", "the surface is not one of the host's model");
-  if (uv == nullptr) return reject(call, "TevSurfaceXyzdataEval", "the parameter pair is null");
+  if (s < 0) return call.fail(TEV_TK_BAD_INPUTS, "the surface is not one of the host's model");
+  if (uv == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the parameter pair is null");
   Surface::Eval e = model().evaluate(model().surfaces[s], uv[0], uv[1]);
   // Each output only where the caller asked for it.
   auto put = [](double* to, const Vec3& v) {
@@ -331,9 +313,9 @@ int TevEdgeTessellationGet(TevWord ctx, TevEdge edge, TevPoint3d** points, TevSu
             out(uv_points1, "uv1"), out(uv_points2, "uv2"), out(count, "count"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int e = model().edge_index(edge);
-  if (e < 0) return reject(call, "TevEdgeTessellationGet", "the edge is not one of the host's model");
+  if (e < 0) return call.fail(TEV_TK_BAD_INPUTS, "the edge is not one of the host's model");
   if (points == nullptr || count == nullptr)
-    return reject(call, "TevEdgeTessellationGet", "the address of the points or of the count is null");
+    return call.fail(TEV_TK_BAD_INPUTS, "the address of the points or of the count is null");
   const Edge& ed = model().edges[e];
   std::vector<Vec3> p = ed.points();
   Display& display = call.host().display();
@@ -354,30 +336,27 @@ int TevEdgeTessellationGet(TevWord ctx, TevEdge edge, TevPoint3d** points, TevSu
 int TevArrayFree(TevWord ctx, void* p_array) {
   Call call("TevArrayFree", ctx, out(p_array, "array"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (p_array == nullptr) return reject(call, "TevArrayFree", "the address of the array pointer is null");
+  if (p_array == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the address of the array pointer is null");
   void** slot = static_cast<void**>(p_array);
-  if (*slot == nullptr) return reject(call, "TevArrayFree", "the array pointer is null");
+  if (*slot == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the array pointer is null");
   std::string what;
   switch (call.host().display().release_array(*slot, &what)) {
     case Display::Release::kReleased:
       *slot = nullptr;
       return call.result(0, what + " released");
     case Display::Release::kReleasedBefore:
-      return reject(call, "TevArrayFree", what + " was released before; not released again");
+      return call.fail(TEV_TK_BAD_INPUTS, what + " was released before; not released again");
     case Display::Release::kNotAnArray:
       break;
   }
-  return reject(call, "TevArrayFree",
-                "the pointer is not the start of an array the host gave out; nothing released");
+  return call.fail(TEV_TK_BAD_INPUTS,
+                   "the pointer is not the start of an array the host gave out; nothing released");
 }
 
 int TevGraphicsColorSet(TevWord ctx, int color, int* previous) {
   Call call("TevGraphicsColorSet", ctx, color, out(previous, "previous"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (!valid_colour(color))
-    return reject(call, "TevGraphicsColorSet",
-                  "colour " + std::to_string(color) + " is not one of the host's (0 to " +
-                      std::to_string(kColourCount - 1) + ")");
+  if (!valid_colour(color)) return call.fail(TEV_TK_BAD_INPUTS, colour_problem(color));
   Display& display = call.host().display();
   int before = display.colour();
   if (previous) *previous = before;

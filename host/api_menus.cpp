@@ -2,6 +2,7 @@
 #include <string>
 
 #include "api.h"
+#include "api_args.h"
 #include "call.h"
 #include "host.h"
 #include "messages.h"
@@ -12,36 +13,22 @@ namespace tevhost::api {
 
 namespace {
 
-// A function of the plug-in as the trace shows it: its name or its place.
-struct Code {
-  const void* address;
-};
-template <typename F>
-Code code(F* function) {
-  return {reinterpret_cast<const void*>(function)};
-}
-std::string describe(const Code& c) { return current_host().plugin().describe(c.address); }
-
 // A text argument the function needs: false (and a note) when it is null,
 // unterminated or empty.
-bool need_text(Call& call, const char* function, const char* what, const char* text, std::string* value) {
+bool need_text(Call& call, const char* what, const char* text, std::string* value) {
   bool ok = true;
   *value = narrow_text(text, &ok);
-  if (text == nullptr || !ok || value->empty()) {
-    call.host().out().note(std::string(function) + ": the " + what + " is " +
-                           (text == nullptr ? "null"
-                            : !ok           ? "not terminated"
-                                            : "empty"));
+  if (const char* problem = text_problem(text, ok, value->empty())) {
+    call.note(std::string("the ") + what + " is " + problem);
     return false;
   }
   return true;
 }
 
 // The label of a menu-bar menu or button: its key's message, else the key.
-std::string ui_label(Host& host, const char* fn, const TevWchar* msg_file, const char* text_dir,
-                     const std::string& key) {
+std::string ui_label(Call& call, const TevWchar* msg_file, const char* text_dir, const std::string& key) {
   std::string text;
-  return find_message(host, fn, msg_file, text_dir, key.c_str(), &text) == TEV_TK_NO_ERROR ? text : key;
+  return find_message(call, msg_file, text_dir, key.c_str(), &text) == TEV_TK_NO_ERROR ? text : key;
 }
 
 }  // namespace
@@ -51,25 +38,21 @@ int TevMenubarMenuAdd(TevWord ctx, const char* menu, const char* label_key, cons
   Call call("TevMenubarMenuAdd", ctx, menu, label_key, neighbour, right_of_neighbour, msg_file, text_dir);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   std::string name, key;
-  if (!need_text(call, "TevMenubarMenuAdd", "menu name", menu, &name) ||
-      !need_text(call, "TevMenubarMenuAdd", "label key", label_key, &key))
+  if (!need_text(call, "menu name", menu, &name) || !need_text(call, "label key", label_key, &key))
     return call.result(TEV_TK_BAD_INPUTS);
   std::string near = narrow_text(neighbour);
   Menus& menus = call.host().session().menus();
-  if (menus.find_menubar_menu(name) != nullptr) {
-    call.host().out().note("TevMenubarMenuAdd: the menu bar already has a menu " + name);
-    return call.result(TEV_TK_E_FOUND);
-  }
+  if (menus.find_menubar_menu(name) != nullptr)
+    return call.fail(TEV_TK_E_FOUND, "the menu bar already has a menu " + name);
   std::vector<MenubarMenu>& bar = menus.menubar();
   auto at = bar.end();
   if (!near.empty()) {
     for (auto it = bar.begin(); it != bar.end(); ++it)
       if (it->name == near) at = right_of_neighbour ? it + 1 : it;
     if (at == bar.end() && menus.find_menubar_menu(near) == nullptr)
-      call.host().out().note("TevMenubarMenuAdd: no menu " + near + " on the menu bar to place " + name +
-                             " beside; placed at the end");
+      call.note("no menu " + near + " on the menu bar to place " + name + " beside; placed at the end");
   }
-  MenubarMenu added{name, ui_label(call.host(), "TevMenubarMenuAdd", msg_file, text_dir, key), false, {}};
+  MenubarMenu added{name, ui_label(call, msg_file, text_dir, key), false, {}};
   bar.insert(at, added);
   call.host().out().line(
       "menu: menu-bar menu " + name + " " + tevhost::quoted(added.label) + " added" +
@@ -79,23 +62,17 @@ int TevMenubarMenuAdd(TevWord ctx, const char* menu, const char* label_key, cons
 
 int TevCmdActionAdd(TevWord ctx, const char* name, TevAction action, int priority, TevAccessFunction access,
                     int non_active_window, int accessory_window, TevWord* command_id) {
-  Call call("TevCmdActionAdd", ctx, name, code(action), priority, code(access), non_active_window,
-            accessory_window, out(command_id, "command_id"));
+  Call call("TevCmdActionAdd", ctx, name, show_function(action), priority, show_function(access),
+            non_active_window, accessory_window, out(command_id, "command_id"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   std::string command_name;
-  if (!need_text(call, "TevCmdActionAdd", "command name", name, &command_name))
-    return call.result(TEV_TK_BAD_INPUTS);
-  if (action == nullptr || command_id == nullptr) {
-    call.host().out().note(std::string("TevCmdActionAdd: the ") +
-                           (action == nullptr ? "action" : "command_id") + " of command " + command_name +
-                           " is null");
-    return call.result(TEV_TK_BAD_INPUTS);
-  }
+  if (!need_text(call, "command name", name, &command_name)) return call.result(TEV_TK_BAD_INPUTS);
+  if (action == nullptr || command_id == nullptr)
+    return call.fail(TEV_TK_BAD_INPUTS, std::string("the ") + (action == nullptr ? "action" : "command_id") +
+                                            " of command " + command_name + " is null");
   Menus& menus = call.host().session().menus();
-  if (menus.find_command(command_name) != nullptr) {
-    call.host().out().note("TevCmdActionAdd: a command " + command_name + " is already registered");
-    return call.result(TEV_TK_E_FOUND);
-  }
+  if (menus.find_command(command_name) != nullptr)
+    return call.fail(TEV_TK_E_FOUND, "a command " + command_name + " is already registered");
   Command& command =
       menus.add_command({command_name, action, priority, access, non_active_window, accessory_window, 0});
   *command_id = command.id;
@@ -110,35 +87,22 @@ int TevMenubarmenuPushbuttonAdd(TevWord ctx, const char* parent_menu, const char
   Call call("TevMenubarmenuPushbuttonAdd", ctx, parent_menu, button, label_key, help_key, neighbour,
             right_of_neighbour, static_cast<unsigned>(command_id), msg_file, text_dir);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  const char* fn = "TevMenubarmenuPushbuttonAdd";
   std::string parent, name, key;
-  if (!need_text(call, fn, "parent menu", parent_menu, &parent) ||
-      !need_text(call, fn, "button name", button, &name) ||
-      !need_text(call, fn, "label key", label_key, &key))
+  if (!need_text(call, "parent menu", parent_menu, &parent) ||
+      !need_text(call, "button name", button, &name) || !need_text(call, "label key", label_key, &key))
     return call.result(TEV_TK_BAD_INPUTS);
   Menus& menus = call.host().session().menus();
   MenubarMenu* menu = menus.find_menubar_menu(parent);
-  if (menu == nullptr) {
-    call.host().out().note(std::string(fn) + ": no menu " + parent + " on the menu bar");
-    return call.result(TEV_TK_E_NOT_FOUND);
-  }
-  if (menu->builtin) {
-    call.host().out().note(std::string(fn) + ": " + parent + " is one of the host's own menus");
-    return call.result(TEV_TK_CANT_MODIFY);
-  }
+  if (menu == nullptr) return call.fail(TEV_TK_E_NOT_FOUND, "no menu " + parent + " on the menu bar");
+  if (menu->builtin) return call.fail(TEV_TK_CANT_MODIFY, parent + " is one of the host's own menus");
   for (const MenubarButton& b : menu->buttons)
-    if (b.name == name) {
-      call.host().out().note(std::string(fn) + ": menu " + parent + " already has a button " + name);
-      return call.result(TEV_TK_E_FOUND);
-    }
+    if (b.name == name) return call.fail(TEV_TK_E_FOUND, "menu " + parent + " already has a button " + name);
   Command* command = menus.find_command(command_id);
-  if (command == nullptr) {
-    call.host().out().note(std::string(fn) + ": no command has the identifier " + std::to_string(command_id));
-    return call.result(TEV_TK_E_NOT_FOUND);
-  }
-  MenubarButton added{name, ui_label(call.host(), fn, msg_file, text_dir, key), {}, command_id};
+  if (command == nullptr)
+    return call.fail(TEV_TK_E_NOT_FOUND, "no command has the identifier " + std::to_string(command_id));
+  MenubarButton added{name, ui_label(call, msg_file, text_dir, key), {}, command_id};
   std::string help = narrow_text(help_key);
-  if (!help.empty()) added.help = ui_label(call.host(), fn, msg_file, text_dir, help);
+  if (!help.empty()) added.help = ui_label(call, msg_file, text_dir, help);
   auto at = menu->buttons.end();
   std::string near = narrow_text(neighbour);
   for (auto it = menu->buttons.begin(); !near.empty() && it != menu->buttons.end(); ++it)
@@ -153,33 +117,26 @@ int TevMenuFileRegister(TevWord ctx, const char* menu, const char* menu_file, in
                         const char* menus_dir) {
   Call call("TevMenuFileRegister", ctx, menu, menu_file, out(menu_id, "menu_id"), menus_dir);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  const char* fn = "TevMenuFileRegister";
   std::string name, file;
-  if (!need_text(call, fn, "menu name", menu, &name) || !need_text(call, fn, "menu file", menu_file, &file))
+  if (!need_text(call, "menu name", menu, &name) || !need_text(call, "menu file", menu_file, &file))
     return call.result(TEV_TK_BAD_INPUTS);
   bool ok = true;
   std::string dir = narrow_text(menus_dir, &ok);
-  if (menus_dir == nullptr || !ok) {
-    call.host().out().note(std::string(fn) + ": no menus directory came with the call");
-    return call.result(TEV_TK_INVALID_DIR);
-  }
+  if (menus_dir == nullptr || !ok)
+    return call.fail(TEV_TK_INVALID_DIR, "no menus directory came with the call");
   std::string path = join_path(dir, file);
   std::string text, why;
-  if (!read_text_file(path, &text, &why)) {
-    call.host().out().note(std::string(fn) + ": cannot read the menu file " + why);
-    return call.result(TEV_TK_CANT_OPEN);
-  }
+  if (!read_text_file(path, &text, &why))
+    return call.fail(TEV_TK_CANT_OPEN, "cannot read the menu file " + why);
   std::vector<MenuButton> buttons;
   std::string error;
   int status = parse_menu_file(text, path, name, &buttons, &error);
   if (status != TEV_TK_NO_ERROR) {
-    call.host().out().note(std::string(fn) + ": " + error);
+    call.note(error);
     return call.result(status);
   }
   Session& session = call.host().session();
-  if (session.is_open(name))
-    call.host().out().note(std::string(fn) + ": menu " + name +
-                           " is registered anew while its menu loop runs");
+  if (session.is_open(name)) call.note("menu " + name + " is registered anew while its menu loop runs");
   Menu& registered = session.menus().register_menu(name, file, std::move(buttons));
   if (menu_id != nullptr) *menu_id = registered.id;
   call.host().out().line("menu: menu " + name + " read from " + file + " (" +
@@ -190,22 +147,22 @@ int TevMenuFileRegister(TevWord ctx, const char* menu, const char* menu_file, in
 namespace {
 
 // The menu and its button for the functions that name both.
-MenuButton* find_button(Call& call, const char* fn, const char* menu, const char* button, int* status) {
+MenuButton* find_button(Call& call, const char* menu, const char* button, int* status) {
   std::string menu_name, button_name;
-  if (!need_text(call, fn, "menu name", menu, &menu_name) ||
-      !need_text(call, fn, "button name", button, &button_name)) {
+  if (!need_text(call, "menu name", menu, &menu_name) ||
+      !need_text(call, "button name", button, &button_name)) {
     *status = TEV_TK_BAD_INPUTS;
     return nullptr;
   }
   Menu* found = call.host().session().menus().find_menu(menu_name);
   if (found == nullptr) {
-    call.host().out().note(std::string(fn) + ": no menu " + menu_name + " is registered");
+    call.note("no menu " + menu_name + " is registered");
     *status = TEV_TK_E_NOT_FOUND;
     return nullptr;
   }
   MenuButton* b = found->find(button_name);
   if (b == nullptr) {
-    call.host().out().note(std::string(fn) + ": menu " + menu_name + " has no button " + button_name);
+    call.note("menu " + menu_name + " has no button " + button_name);
     *status = TEV_TK_E_NOT_FOUND;
     return nullptr;
   }
@@ -217,7 +174,7 @@ int set_active(const char* fn, TevWord ctx, const char* menu, const char* button
   Call call(fn, ctx, menu, button);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  MenuButton* b = find_button(call, fn, menu, button, &status);
+  MenuButton* b = find_button(call, menu, button, &status);
   if (b == nullptr) return call.result(status);
   if (b->active != active)
     call.host().out().line("menu: " + std::string(menu) + " " + b->name +
@@ -230,17 +187,14 @@ int set_active(const char* fn, TevWord ctx, const char* menu, const char* button
 
 int TevMenubuttonActionSet(TevWord ctx, const char* menu, const char* button, TevAction action,
                            TevWord app_data, TevWord app_int) {
-  Call call("TevMenubuttonActionSet", ctx, menu, button, code(action), static_cast<unsigned>(app_data),
-            static_cast<unsigned>(app_int));
+  Call call("TevMenubuttonActionSet", ctx, menu, button, show_function(action),
+            static_cast<unsigned>(app_data), static_cast<unsigned>(app_int));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  MenuButton* b = find_button(call, "TevMenubuttonActionSet", menu, button, &status);
+  MenuButton* b = find_button(call, menu, button, &status);
   if (b == nullptr) return call.result(status);
-  if (action == nullptr) {
-    call.host().out().note("TevMenubuttonActionSet: the action of " + std::string(menu) + " " + b->name +
-                           " is null");
-    return call.result(TEV_TK_BAD_INPUTS);
-  }
+  if (action == nullptr)
+    return call.fail(TEV_TK_BAD_INPUTS, "the action of " + std::string(menu) + " " + b->name + " is null");
   b->action = action;
   b->app_data = app_data;
   b->app_int = app_int;
@@ -251,14 +205,12 @@ int TevMenuCreate(TevWord ctx, int menu_type, const char* menu, int* menu_id) {
   Call call("TevMenuCreate", ctx, menu_type, menu, out(menu_id, "menu_id"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   std::string name;
-  if (!need_text(call, "TevMenuCreate", "menu name", menu, &name)) return call.result(TEV_TK_BAD_INPUTS);
+  if (!need_text(call, "menu name", menu, &name)) return call.result(TEV_TK_BAD_INPUTS);
   Menus& menus = call.host().session().menus();
   Menu* found = menus.find_menu(name);
-  if (found == nullptr) {
-    call.host().out().note("TevMenuCreate: no menu " + name +
-                           " is registered (TevMenuFileRegister comes first)");
-    return call.result(TEV_TK_E_NOT_FOUND);
-  }
+  if (found == nullptr)
+    return call.fail(TEV_TK_E_NOT_FOUND,
+                     "no menu " + name + " is registered (TevMenuFileRegister comes first)");
   found->type = menu_type;
   menus.mark_created(*found);
   if (menu_id != nullptr) *menu_id = found->id;
@@ -279,21 +231,14 @@ int TevMenuProcess(TevWord ctx, const char* menu, int* action_result) {
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   bool ok = true;
   std::string name = narrow_text(menu, &ok);
-  if (!ok && menu != nullptr) {
-    call.host().out().note("TevMenuProcess: the menu name is not terminated");
-    return call.result(TEV_TK_BAD_INPUTS);
-  }
+  if (!ok && menu != nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the menu name is not terminated");
   Session& session = call.host().session();
   Menu* found = name.empty() ? session.current_menu() : session.menus().find_menu(name);
-  if (found == nullptr || !found->created) {
-    call.host().out().note(name.empty() ? std::string("TevMenuProcess: no menu is created to run")
-                                        : "TevMenuProcess: menu " + name + " is not created");
-    return call.result(TEV_TK_E_NOT_FOUND);
-  }
-  if (session.is_open(found->name)) {
-    call.host().out().note("TevMenuProcess: the loop of menu " + found->name + " runs already");
-    return call.result(TEV_TK_E_IN_USE);
-  }
+  if (found == nullptr || !found->created)
+    return call.fail(TEV_TK_E_NOT_FOUND, name.empty() ? std::string("no menu is created to run")
+                                                      : "menu " + name + " is not created");
+  if (session.is_open(found->name))
+    return call.fail(TEV_TK_E_IN_USE, "the loop of menu " + found->name + " runs already");
   int last = 0;
   int status = session.menu_loop(found->name, &last);
   if (action_result != nullptr) *action_result = last;
@@ -304,10 +249,8 @@ int TevMenuDelete(TevWord ctx) {
   Call call("TevMenuDelete", ctx);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   std::string name;
-  if (!call.host().session().delete_current_menu(&name)) {
-    call.host().out().note("TevMenuDelete: no menu to delete");
-    return call.result(TEV_TK_E_NOT_FOUND);
-  }
+  if (!call.host().session().delete_current_menu(&name))
+    return call.fail(TEV_TK_E_NOT_FOUND, "no menu to delete");
   call.host().out().line("menu: menu " + name + " deleted");
   return call.result(TEV_TK_NO_ERROR);
 }

@@ -26,16 +26,14 @@ std::string describe(const Values& v) {
 }
 
 // The message with its values; the status of the lookup or the formatting.
-int make_message(Call& call, const char* fn, const TevWchar* msg_file, const char* key,
-                 const MessageValues& values, const char* text_dir, std::string* text) {
+int make_message(Call& call, const TevWchar* msg_file, const char* key, const MessageValues& values,
+                 const char* text_dir, std::string* text) {
   std::string pattern;
-  int status = find_message(call.host(), fn, msg_file, text_dir, key, &pattern);
+  int status = find_message(call, msg_file, text_dir, key, &pattern);
   if (status != TEV_TK_NO_ERROR) return status;
   std::string problem;
   status = format_message(pattern, values, text, &problem);
-  if (status != TEV_TK_NO_ERROR)
-    call.host().out().note(std::string(fn) + ": message " + tevhost::quoted(narrow_text(key)) + ": " +
-                           problem);
+  if (status != TEV_TK_NO_ERROR) call.note("message " + tevhost::quoted(narrow_text(key)) + ": " + problem);
   return status;
 }
 
@@ -48,7 +46,7 @@ int TevMessageDisplay(TevWord ctx, const TevWchar* msg_file, const char* key, co
   Call call("TevMessageDisplay", ctx, msg_file, key, Values{&values}, text_dir);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   std::string text;
-  int status = make_message(call, "TevMessageDisplay", msg_file, key, values, text_dir, &text);
+  int status = make_message(call, msg_file, key, values, text_dir, &text);
   // A message that could be made only in part is still shown.
   if (status == TEV_TK_NO_ERROR || status == TEV_TK_MSG_FMT_ERROR) call.host().out().line("message: " + text);
   return call.result(status);
@@ -61,22 +59,18 @@ int TevMessageToBuffer(TevWord ctx, TevWchar* buffer, const TevWchar* msg_file, 
   const MessageValues values = {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10};
   Call call("TevMessageToBuffer", ctx, out(buffer, "buffer"), msg_file, key, Values{&values}, text_dir);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (buffer == nullptr) {
-    call.host().out().note("TevMessageToBuffer: the buffer is null");
-    return call.result(TEV_TK_BAD_INPUTS);
-  }
+  if (buffer == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the buffer is null");
   buffer[0] = 0;
   std::string text;
-  int status = make_message(call, "TevMessageToBuffer", msg_file, key, values, text_dir, &text);
+  int status = make_message(call, msg_file, key, values, text_dir, &text);
   if (status != TEV_TK_NO_ERROR && status != TEV_TK_MSG_FMT_ERROR) return call.result(status);
   std::u16string wide = wide_from_utf8(text);
   if (wide.size() >= kMessageBufferUnits) {
     size_t keep = kMessageBufferUnits - 1;
     // Never half a surrogate pair.
     if (wide[keep - 1] >= 0xD800 && wide[keep - 1] < 0xDC00) --keep;
-    call.host().out().note("TevMessageToBuffer: message " + tevhost::quoted(narrow_text(key)) + " has " +
-                           std::to_string(wide.size()) + " units; the buffer gets the first " +
-                           std::to_string(keep));
+    call.note("message " + tevhost::quoted(narrow_text(key)) + " has " + std::to_string(wide.size()) +
+              " units; the buffer gets the first " + std::to_string(keep));
     wide.resize(keep);
     status = TEV_TK_MSG_TOO_LONG;
   }

@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "api.h"
-#include "api_geometry_args.h"
+#include "api_args.h"
 #include "session.h"
 #include "text_util.h"
 
 namespace tevhost {
-
-namespace {
-
-Model& model() { return current_host().model(); }
-
-}  // namespace
 
 bool pick_candidates(const Model& m, std::string_view filter, std::vector<Model::ItemRef>* items,
                      std::vector<PickCandidate>* candidates, std::string* bad) {
@@ -64,9 +58,9 @@ void landing(Model::ItemRef ref, double uv[2]) {
 }
 
 // The selection behind a handle, or a note and null.
-Selection* live_selection(Call& call, const char* function, TevSelection handle, int* status) {
+Selection* live_selection(Call& call, TevSelection handle, int* status) {
   if (const char* problem = call.host().display().selection_problem(handle)) {
-    *status = reject(call, function, std::string("the selection ") + problem);
+    *status = call.fail(TEV_TK_BAD_INPUTS, std::string("the selection ") + problem);
     return nullptr;
   }
   return call.host().display().selection(handle);
@@ -89,19 +83,18 @@ int TevSelect(TevWord ctx, const char* filter, int max_count, void* initial, voi
             static_cast<const void*>(functions), static_cast<const void*>(environment),
             static_cast<const void*>(app_data), out(selections, "selections"), out(count, "count"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (filter == nullptr) return reject(call, "TevSelect", "the filter is null");
+  if (filter == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the filter is null");
   if (selections == nullptr || count == nullptr)
-    return reject(call, "TevSelect", "the address of the selections or of the count is null");
+    return call.fail(TEV_TK_BAD_INPUTS, "the address of the selections or of the count is null");
   bool terminated = true;
   std::string filter_text = narrow_text(filter, &terminated);
-  if (!terminated) return reject(call, "TevSelect", "the filter text has no end");
+  if (!terminated) return call.fail(TEV_TK_BAD_INPUTS, "the filter text has no end");
   std::vector<Model::ItemRef> items;
   std::vector<PickCandidate> candidates;
   std::string bad;
   if (!pick_candidates(model(), filter_text, &items, &candidates, &bad))
-    return reject(call, "TevSelect",
-                  "the host picks \"edge\", \"feature\" and \"surface\", not " + quoted(bad) + " (filter " +
-                      quoted(filter_text) + ")");
+    return call.fail(TEV_TK_BAD_INPUTS, "the host picks \"edge\", \"feature\" and \"surface\", not " +
+                                            quoted(bad) + " (filter " + quoted(filter_text) + ")");
   *selections = nullptr;
   *count = 0;
   Display& display = call.host().display();
@@ -127,9 +120,9 @@ int TevSelectionModelitemGet(TevWord ctx, TevSelection selection, TevModelitem* 
   Call call("TevSelectionModelitemGet", ctx, show_selection(selection), out(item, "item"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  Selection* s = live_selection(call, "TevSelectionModelitemGet", selection, &status);
+  Selection* s = live_selection(call, selection, &status);
   if (s == nullptr) return status;
-  if (item == nullptr) return reject(call, "TevSelectionModelitemGet", "the output address is null");
+  if (item == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *item = model().item(s->item.kind, s->item.index);
   return call.result(0, "item={" + std::to_string(item->type) + ", " + std::to_string(item->id) + "} " +
                             model().item_name(s->item));
@@ -139,9 +132,9 @@ int TevSelectionUvParamGet(TevWord ctx, TevSelection selection, double uv[2]) {
   Call call("TevSelectionUvParamGet", ctx, show_selection(selection), out(uv, "uv"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  Selection* s = live_selection(call, "TevSelectionUvParamGet", selection, &status);
+  Selection* s = live_selection(call, selection, &status);
   if (s == nullptr) return status;
-  if (uv == nullptr) return reject(call, "TevSelectionUvParamGet", "the output address is null");
+  if (uv == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   uv[0] = s->uv[0];
   uv[1] = s->uv[1];
   return call.result(0, "uv=(" + num(uv[0]) + ", " + num(uv[1]) + ")");
@@ -151,12 +144,12 @@ int TevSelectionAlloc(TevWord ctx, void* component_path, TevModelitem* item, Tev
   Call call("TevSelectionAlloc", ctx, static_cast<const void*>(component_path), show_item(item),
             out(selection, "selection"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (item == nullptr || selection == nullptr) return reject(call, "TevSelectionAlloc", "an address is null");
+  if (item == nullptr || selection == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "an address is null");
   // The host's models are single parts: a component path has nothing to
   // lead through and is not read.
   Model::ItemRef ref = model().item_of(*item);
   if (ref.kind == Model::ItemKind::kNone)
-    return reject(call, "TevSelectionAlloc", "the item is not one of the host's model");
+    return call.fail(TEV_TK_BAD_INPUTS, "the item is not one of the host's model");
   double uv[2];
   landing(ref, uv);
   *selection = call.host().display().new_selection(ref, uv, false);
@@ -167,12 +160,9 @@ int TevSelectionHighlight(TevWord ctx, TevSelection selection, int color) {
   Call call("TevSelectionHighlight", ctx, show_selection(selection), color);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  Selection* s = live_selection(call, "TevSelectionHighlight", selection, &status);
+  Selection* s = live_selection(call, selection, &status);
   if (s == nullptr) return status;
-  if (!valid_colour(color))
-    return reject(call, "TevSelectionHighlight",
-                  "colour " + std::to_string(color) + " is not one of the host's (0 to " +
-                      std::to_string(kColourCount - 1) + ")");
+  if (!valid_colour(color)) return call.fail(TEV_TK_BAD_INPUTS, colour_problem(color));
   call.host().display().highlight(model(), s->item, color);
   return call.result(0);
 }
@@ -181,7 +171,7 @@ int TevSelectionUnhighlight(TevWord ctx, TevSelection selection) {
   Call call("TevSelectionUnhighlight", ctx, show_selection(selection));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  Selection* s = live_selection(call, "TevSelectionUnhighlight", selection, &status);
+  Selection* s = live_selection(call, selection, &status);
   if (s == nullptr) return status;
   // An item that shows no highlight stays as it is.
   call.host().display().unhighlight(model(), s->item);
@@ -191,13 +181,13 @@ int TevSelectionUnhighlight(TevWord ctx, TevSelection selection) {
 int TevSelectionFree(TevWord ctx, TevSelection* selection) {
   Call call("TevSelectionFree", ctx, out(selection, "selection"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (selection == nullptr) return reject(call, "TevSelectionFree", "the address of the selection is null");
+  if (selection == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the address of the selection is null");
   int status = 0;
-  Selection* s = live_selection(call, "TevSelectionFree", *selection, &status);
+  Selection* s = live_selection(call, *selection, &status);
   if (s == nullptr) return status;
   if (s->picked)
-    return reject(call, "TevSelectionFree",
-                  "the selection belongs to the pick; the host frees it at the next TevSelect");
+    return call.fail(TEV_TK_BAD_INPUTS,
+                     "the selection belongs to the pick; the host frees it at the next TevSelect");
   std::string name = model().item_name(s->item);
   call.host().display().free_selection(*selection);
   *selection = nullptr;

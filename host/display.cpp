@@ -20,6 +20,11 @@ constexpr Colour kColours[kColourCount] = {
 }  // namespace
 
 bool valid_colour(int colour) { return colour >= 0 && colour < kColourCount; }
+std::string colour_problem(int colour) {
+  if (valid_colour(colour)) return {};
+  return "colour " + std::to_string(colour) + " is not one of the host's (0 to " +
+         std::to_string(kColourCount - 1) + ")";
+}
 const Colour& colour_of(int colour) { return kColours[valid_colour(colour) ? colour : 0]; }
 std::string colour_text(int colour) {
   return std::to_string(colour) +

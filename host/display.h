@@ -25,6 +25,9 @@ inline constexpr int kColourCount = 16;
 inline constexpr int kHighlightColour = 8;
 inline constexpr int kDrawingColour = 9;
 bool valid_colour(int colour);
+// Why a colour cannot be used ("colour 16 is not one of the host's (0 to
+// 15)"); empty for a valid one.
+std::string colour_problem(int colour);
 // The colour's entry; an invalid colour gets the entry of 0.
 const Colour& colour_of(int colour);
 // "8 (highlight)".

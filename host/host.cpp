@@ -53,19 +53,31 @@ void Host::request_end(const char* why) {
   end_requested_ = true;
 }
 
+bool Host::interactive() const { return session_->interactive(); }
+
 void Host::set_model(Model model) {
   display_.clear();
   model_ = std::move(model);
 }
 
+namespace {
+
+// The model of --model into *model (which keeps the demo part without
+// it); false after saying why.
+bool read_model_option(const Options& options, Model* model) {
+  if (options.model_file.empty()) return true;
+  std::string error;
+  if (load_model_file(options.model_file, model, &error)) return true;
+  std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+  return false;
+}
+
+}  // namespace
+
 bool Host::load_model() {
   if (!options_.model_file.empty()) {
     Model model;
-    std::string error;
-    if (!load_model_file(options_.model_file, &model, &error)) {
-      std::fprintf(stderr, "tevhost: %s\n", error.c_str());
-      return false;
-    }
+    if (!read_model_option(options_, &model)) return false;
     set_model(std::move(model));
   }
   out_.line("host: the current model is " + quoted(model_.name) + ": " +
@@ -89,11 +101,7 @@ int Host::finish_display() {
 
 int dump_model(const Options& options) {
   Model model = demo_part();
-  std::string error;
-  if (!options.model_file.empty() && !load_model_file(options.model_file, &model, &error)) {
-    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
-    return kExitBadInput;
-  }
+  if (!read_model_option(options, &model)) return kExitBadInput;
   std::fputs(model_to_json(model).c_str(), stdout);
   return kExitOk;
 }
@@ -105,7 +113,6 @@ int Host::run() {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitBadInput;
   }
-  interactive_ = session_->interactive();
   if (!plugin_.load(options_.plugin, &error)) {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitBadPlugin;

@@ -64,7 +64,7 @@ class Host {
   bool end_requested() const { return end_requested_; }
 
   // True when a person answers at a terminal rather than a script.
-  bool interactive() const { return interactive_; }
+  bool interactive() const;
 
   // The current model (the demo part until another is loaded) and what the
   // host shows of it.
@@ -92,7 +92,6 @@ class Host {
   Display display_;
   bool started_ = false;
   bool end_requested_ = false;
-  bool interactive_ = false;
   std::unique_ptr<Session> session_;
 };
 

@@ -46,42 +46,32 @@ int parse_menu_file(std::string_view text, std::string_view file_name, std::stri
   std::string current;                                             // the menu whose buttons follow
   bool seen_menu = false, found = false;
   std::vector<std::string> menus;
-  int line_number = 0;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line = trim(text.substr(at, end - at));
-    at = end + 1;
-    ++line_number;
-    if (line.empty() || line[0] == '#') continue;
-    if (line.find('\0') != std::string::npos) {
-      *error = located(file_name, line_number, "a zero byte in the line");
-      return TEV_TK_INVALID_FILE;
-    }
+  // A malformed line ends the reading with the file's place in *error.
+  auto bad = [&](int line_number, const std::string& what) {
+    *error = located(file_name, line_number, what);
+    return false;
+  };
+  bool read = for_each_line(text, [&](int line_number, std::string_view raw) {
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') return true;
+    if (line.find('\0') != std::string::npos) return bad(line_number, "a zero byte in the line");
     auto [word, rest] = first_word(line);
     if (word == "menu") {
       auto [name, extra] = first_word(rest);
-      if (name.empty() || !trim(extra).empty()) {
-        *error = located(file_name, line_number, "expected \"menu NAME\" (one name, no blanks in it)");
-        return TEV_TK_INVALID_FILE;
-      }
-      if (std::find(menus.begin(), menus.end(), name) != menus.end()) {
-        *error = located(file_name, line_number, "menu " + std::string(name) + " is listed twice");
-        return TEV_TK_INVALID_FILE;
-      }
+      if (name.empty() || !trim(extra).empty())
+        return bad(line_number, "expected \"menu NAME\" (one name, no blanks in it)");
+      if (std::find(menus.begin(), menus.end(), name) != menus.end())
+        return bad(line_number, "menu " + std::string(name) + " is listed twice");
       menus.emplace_back(name);
       current = name;
       seen_menu = true;
       if (name == menu) found = true;
-      continue;
+      return true;
     }
-    if (!seen_menu) {
-      *error = located(file_name, line_number,
-                       "expected \"menu NAME\" before the first button, found " + tevhost::quoted(word));
-      return TEV_TK_INVALID_FILE;
-    }
-    if (current != menu) continue;
+    if (!seen_menu)
+      return bad(line_number,
+                 "expected \"menu NAME\" before the first button, found " + tevhost::quoted(word));
+    if (current != menu) return true;
     MenuButton button;
     button.name = word;
     std::string_view label = rest;
@@ -91,18 +81,14 @@ int parse_menu_file(std::string_view text, std::string_view file_name, std::stri
       button.help = trim(rest.substr(bar + 1));
     }
     button.label = trim(label);
-    if (button.name[0] == '|') {
-      *error = located(file_name, line_number, "expected a button name before \"|\"");
-      return TEV_TK_INVALID_FILE;
-    }
+    if (button.name[0] == '|') return bad(line_number, "expected a button name before \"|\"");
     for (const MenuButton& b : *buttons)
-      if (b.name == button.name) {
-        *error = located(file_name, line_number,
-                         "button " + button.name + " is listed twice in menu " + std::string(menu));
-        return TEV_TK_INVALID_FILE;
-      }
+      if (b.name == button.name)
+        return bad(line_number, "button " + button.name + " is listed twice in menu " + std::string(menu));
     buttons->push_back(std::move(button));
-  }
+    return true;
+  });
+  if (!read) return TEV_TK_INVALID_FILE;
   if (!found) {
     std::string list;
     for (const std::string& m : menus) list += (list.empty() ? "" : ", ") + m;

@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "call.h"
 #include "host.h"
 #include "session.h"
 #include "tev/tev_base.h"
@@ -17,81 +15,40 @@ namespace tevhost {
 MessageFile parse_message_file(std::string_view text, std::string_view file_name) {
   MessageFile file;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
-  int line_number = 0;
-  size_t at = 0;
-  auto problem = [&](const std::string& what) {
-    file.problems.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " + what);
-  };
-  while (at <= text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view raw = text.substr(at, end - at);
-    at = end + 1;
-    ++line_number;
+  for_each_line(text, [&](int line_number, std::string_view raw) {
+    // Notes a malformed line; the lines after it are read all the same.
+    auto problem = [&](const std::string& what) {
+      file.problems.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " + what);
+      return true;
+    };
     std::string line = trim(raw);
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#') return true;
     size_t eq = line.find('=');
-    if (eq == std::string::npos) {
-      problem("expected KEY = TEXT");
-      continue;
-    }
+    if (eq == std::string::npos) return problem("expected KEY = TEXT");
     std::string key = trim(std::string_view(line).substr(0, eq));
-    if (key.empty()) {
-      problem("expected a key before \"=\"");
-      continue;
-    }
-    if (key.find_first_of(" \t") != std::string::npos) {
-      problem("a key has no blanks in it: " + tevhost::quoted(key));
-      continue;
-    }
-    if (file.texts.count(key) != 0) {
-      problem("key " + key + " is listed again; the first one counts");
-      continue;
-    }
+    if (key.empty()) return problem("expected a key before \"=\"");
+    if (key.find_first_of(" \t") != std::string::npos)
+      return problem("a key has no blanks in it: " + tevhost::quoted(key));
+    if (file.texts.count(key) != 0) return problem("key " + key + " is listed again; the first one counts");
     file.texts.emplace(key, trim(std::string_view(line).substr(eq + 1)));
-  }
+    return true;
+  });
   return file;
 }
 
-bool read_text_file(const std::string& path, std::string* text, std::string* why) {
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    *why = path + ": no such file";
-    return false;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    *why = path + ": not a file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  if (in) content << in.rdbuf();
-  if (!in || in.bad()) {
-    *why = path + ": cannot be read";
-    return false;
-  }
-  *text = content.str();
-  return true;
-}
-
-int find_message(Host& host, const char* function, const TevWchar* msg_file, const char* text_dir,
-                 const char* key, std::string* text) {
+int find_message(Call& call, const TevWchar* msg_file, const char* text_dir, const char* key,
+                 std::string* text) {
   auto fail = [&](int status, const std::string& why) {
-    host.out().note(std::string(function) + ": " + why);
+    call.note(why);
     return status;
   };
   bool ok = true;
   std::string file = utf8_from_wide(msg_file, &ok);
-  if (msg_file == nullptr || !ok || file.empty())
-    return fail(TEV_TK_BAD_INPUTS, std::string("the message file name is ") + (msg_file == nullptr ? "null"
-                                                                               : !ok ? "not terminated"
-                                                                                     : "empty"));
+  if (const char* problem = text_problem(msg_file, ok, file.empty()))
+    return fail(TEV_TK_BAD_INPUTS, std::string("the message file name is ") + problem);
   std::string key_text = narrow_text(key, &ok);
-  if (key == nullptr || !ok || key_text.empty())
-    return fail(TEV_TK_BAD_INPUTS, std::string("the message key is ") + (key == nullptr ? "null"
-                                                                         : !ok          ? "not terminated"
-                                                                                        : "empty"));
+  if (const char* problem = text_problem(key, ok, key_text.empty()))
+    return fail(TEV_TK_BAD_INPUTS, std::string("the message key is ") + problem);
   std::string dir = narrow_text(text_dir, &ok);
   if (text_dir == nullptr || !ok) return fail(TEV_TK_INVALID_DIR, "no text directory came with the call");
   std::string path = join_path(dir, file);
@@ -100,7 +57,7 @@ int find_message(Host& host, const char* function, const TevWchar* msg_file, con
     return fail(TEV_TK_CANT_OPEN, "cannot read the message file " + why);
   MessageFile parsed = parse_message_file(content, path);
   for (const std::string& problem : parsed.problems)
-    host.session().note_once("message file " + problem, problem);
+    call.host().session().note_once("message file " + problem, problem);
   auto it = parsed.texts.find(key_text);
   if (it == parsed.texts.end())
     return fail(TEV_TK_MSG_NOT_FOUND, "no message " + tevhost::quoted(key_text) + " in " + path);

@@ -35,11 +35,7 @@ MessageFile parse_message_file(std::string_view text, std::string_view file_name
 // asks for something it cannot have (an unknown conversion, a missing
 // value address, more than ten values); *out then shows the text with the
 // bad part as it stands and *problem says what was wrong.
-class Host;
-
-// The whole file; false with *why ("PATH: no such file", "PATH: not a
-// file", ...).
-bool read_text_file(const std::string& path, std::string* text, std::string* why);
+class Call;
 
 // The text of the key in the message file, read from the text directory
 // the plug-in's entry appended. Returns 0, or a status with a note that
@@ -47,8 +43,8 @@ bool read_text_file(const std::string& path, std::string* text, std::string* why
 // name or key), TEV_TK_INVALID_DIR (no text directory), TEV_TK_CANT_OPEN
 // (the file cannot be read), TEV_TK_MSG_NOT_FOUND (no such key).
 // Malformed lines of the file are noted once per file.
-int find_message(Host& host, const char* function, const TevWchar* msg_file, const char* text_dir,
-                 const char* key, std::string* text);
+int find_message(Call& call, const TevWchar* msg_file, const char* text_dir, const char* key,
+                 std::string* text);
 
 int format_message(std::string_view text, const MessageValues& values, std::string* out,
                    std::string* problem);

@@ -36,6 +36,17 @@ Vec3 reference_axis(const Vec3& n) {
   return unit(a);
 }
 
+// A circle's curve around the unit normal n, its angles still to be set.
+Curve round_curve(CurveKind kind, const Vec3& center, double radius, const Vec3& n) {
+  Curve c;
+  c.kind = kind;
+  c.center = center;
+  c.radius = radius;
+  c.axis1 = reference_axis(n);
+  c.axis2 = cross(n, c.axis1);
+  return c;
+}
+
 double wrap_angle(double a) {
   a = std::fmod(a, 2 * kPi);
   if (a < 0) a += 2 * kPi;
@@ -125,11 +136,9 @@ std::vector<Vec3> Curve::tessellate() const {
   std::vector<Vec3> out;
   out.reserve(segments + 1);
   for (int i = 0; i <= segments; ++i) out.push_back(point(static_cast<double>(i) / segments));
-  if (kind != CurveKind::kSpline || !points.empty()) {
-    // The ends exactly as given, without rounding from the evaluation.
-    if (kind == CurveKind::kLine) out.back() = to;
-    if (kind == CurveKind::kSpline) out.front() = points.front(), out.back() = points.back();
-  }
+  // The ends exactly as given, without rounding from the evaluation.
+  if (kind == CurveKind::kLine) out.back() = to;
+  if (kind == CurveKind::kSpline && !points.empty()) out.front() = points.front(), out.back() = points.back();
   return out;
 }
 
@@ -163,12 +172,7 @@ bool make_arc(const Vec3& center, const Vec3& from, const Vec3& to, const Vec3& 
     return *why = "the points do not lie in the plane through the centre across the normal", false;
   if (length(r2 - r1) < tolerance)
     return *why = "the start and end points are the same (use a circle)", false;
-  Curve c;
-  c.kind = CurveKind::kArc;
-  c.center = center;
-  c.radius = radius;
-  c.axis1 = reference_axis(n);
-  c.axis2 = cross(n, c.axis1);
+  Curve c = round_curve(CurveKind::kArc, center, radius, n);
   c.start_angle = wrap_angle(std::atan2(dot(r1, c.axis2), dot(r1, c.axis1)));
   double end = std::atan2(dot(r2, c.axis2), dot(r2, c.axis1));
   double sweep = wrap_angle(end - c.start_angle);
@@ -181,13 +185,7 @@ bool make_arc(const Vec3& center, const Vec3& from, const Vec3& to, const Vec3& 
 bool make_circle(const Vec3& center, double radius, const Vec3& normal, Curve* circle, std::string* why) {
   if (length(normal) < 1e-12) return *why = "the normal has no length", false;
   if (!(radius > 0)) return *why = "the radius must be above 0", false;
-  Vec3 n = unit(normal);
-  Curve c;
-  c.kind = CurveKind::kCircle;
-  c.center = center;
-  c.radius = radius;
-  c.axis1 = reference_axis(n);
-  c.axis2 = cross(n, c.axis1);
+  Curve c = round_curve(CurveKind::kCircle, center, radius, unit(normal));
   c.start_angle = 0;
   c.end_angle = 2 * kPi;
   *circle = c;

@@ -3,11 +3,9 @@
 // every reference, unknown members (most often a misspelt name), and the
 // geometry of arcs; an error names the place in the file.
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "model.h"
@@ -349,18 +347,12 @@ bool load_model_text(const std::string& text, const std::string& source, Model* 
 }
 
 bool load_model_file(const std::string& path, Model* model, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text, why;
+  if (!read_text_file(path, &text, &why)) {
     *error = "cannot open the model file " + tevhost::quoted(path);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    *error = "cannot read the model file " + tevhost::quoted(path);
-    return false;
-  }
-  return load_model_text(text.str(), path, model, error);
+  return load_model_text(text, path, model, error);
 }
 
 namespace {

@@ -30,6 +30,12 @@ constexpr std::string_view kExpected = "expected menubar, choose, invoke, pick, 
 
 }  // namespace
 
+bool is_step_word(std::string_view word) {
+  for (const StepForm& form : kForms)
+    if (form.word == word) return true;
+  return false;
+}
+
 std::string Step::text() const {
   for (const StepForm& form : kForms) {
     if (form.kind != kind) continue;
@@ -117,25 +123,18 @@ bool parse_step(std::string_view line, Step* step, std::string* error) {
 
 bool parse_script(std::string_view text, std::vector<Step>* steps, std::string* error) {
   steps->clear();
-  int line_number = 0;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    ++line_number;
+  return for_each_line(text, [&](int line_number, std::string_view line) {
     Step step;
     std::string what;
     if (!parse_step(line, &step, &what)) {
       *error = "script:" + std::to_string(line_number) + ": " + what;
       return false;
     }
-    if (step.kind == StepKind::kNone) continue;
+    if (step.kind == StepKind::kNone) return true;
     step.line = line_number;
     steps->push_back(std::move(step));
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace tevhost

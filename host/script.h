@@ -36,6 +36,9 @@ struct Step {
 // Longest script line, in bytes.
 inline constexpr size_t kMaxScriptLine = 1024;
 
+// Whether the word starts a step ("menubar", "choose", ...).
+bool is_step_word(std::string_view word);
+
 // One line. Returns false with *error saying what was expected; an empty
 // or comment line gives StepKind::kNone.
 bool parse_step(std::string_view line, Step* step, std::string* error);

@@ -3,10 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
+#include "call.h"
 #include "host.h"
 #include "terminal.h"
 #include "tev/tev_status.h"
@@ -72,19 +71,9 @@ bool Session::prepare(const std::string& script, bool interactive, std::string* 
       char buf[4096];
       size_t n;
       while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) text.append(buf, n);
-    } else {
-      std::ifstream in(script, std::ios::binary);
-      if (!in) {
-        *error = "cannot read the session script " + script;
-        return false;
-      }
-      std::ostringstream s;
-      s << in.rdbuf();
-      if (in.bad()) {
-        *error = "cannot read the session script " + script;
-        return false;
-      }
-      text = s.str();
+    } else if (std::string why; !read_text_file(script, &text, &why)) {
+      *error = "cannot read the session script " + script;
+      return false;
     }
     interactive_ = false;
     return use_script(text, error);
@@ -268,12 +257,9 @@ int Session::run_button(const Menu& menu, const MenuButton& button, const char* 
   TevAction action = button.action;
   TevWord app_data = button.app_data, app_int = button.app_int;
   host_.out().line("menu: " + menu_name + " " + button_name + " " + how + "; its action runs");
-  if (host_.out().tracing())
-    host_.out().begin_call("plug-in action of " + menu_name + " " + button_name + " " +
-                               host_.plugin().describe(reinterpret_cast<const void*>(action)),
-                           std::to_string(app_data) + ", " + std::to_string(app_int), true);
-  int result = action(app_data, app_int);
-  host_.out().end_call(std::to_string(result), "");
+  int result = call_plugin(
+      host_, "action of " + menu_name + " " + button_name, reinterpret_cast<const void*>(action),
+      std::to_string(app_data) + ", " + std::to_string(app_int), [&] { return action(app_data, app_int); });
   host_.out().line("menu: " + menu_name + " " + button_name + " returned " + std::to_string(result));
   return result;
 }
@@ -301,11 +287,9 @@ int Session::run_command(const Step& step) {
   }
   Command command = *found;  // the action may register more commands
   if (command.access != nullptr) {
-    host_.out().begin_call("plug-in access function of " + command.name + " " +
-                               host_.plugin().describe(reinterpret_cast<const void*>(command.access)),
-                           "0", true);
-    int access = command.access(0);
-    host_.out().end_call(std::to_string(access), "");
+    int access =
+        call_plugin(host_, "access function of " + command.name,
+                    reinterpret_cast<const void*>(command.access), "0", [&] { return command.access(0); });
     if (access != kAccessAvailable) {
       host_.out().line("menu: command " + command.name + " is not available (its access function answered " +
                        std::to_string(access) + "); not run");
@@ -314,11 +298,8 @@ int Session::run_command(const Step& step) {
   }
   if (command.action == nullptr) return TEV_TK_NO_ERROR;
   host_.out().line("menu: push button " + button_name + " runs command " + command.name);
-  host_.out().begin_call("plug-in command " + command.name + " " +
-                             host_.plugin().describe(reinterpret_cast<const void*>(command.action)),
-                         "0, 0", true);
-  int result = command.action(0, 0);
-  host_.out().end_call(std::to_string(result), "");
+  int result = call_plugin(host_, "command " + command.name, reinterpret_cast<const void*>(command.action),
+                           "0, 0", [&] { return command.action(0, 0); });
   host_.out().line("menu: command " + command.name + " returned " + std::to_string(result));
   return result;
 }
@@ -332,14 +313,12 @@ bool Session::is_open(std::string_view menu) const {
 Menu* Session::current_menu() { return menus_.last_created(); }
 
 bool Session::delete_current_menu(std::string* name) {
-  if (!open_.empty()) {
-    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-      if (it->closed) continue;
-      it->closed = true;
-      *name = it->name;
-      if (Menu* menu = menus_.find_menu(it->name)) menu->created = false;
-      return true;
-    }
+  for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+    if (it->closed) continue;
+    it->closed = true;
+    *name = it->name;
+    if (Menu* menu = menus_.find_menu(it->name)) menu->created = false;
+    return true;
   }
   Menu* menu = menus_.last_created();
   if (menu == nullptr) return false;

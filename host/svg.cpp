@@ -167,6 +167,7 @@ struct FaceDraw {
   double depth;
   std::string path;
   Vec3 label_at;                           // where a pick lands on the face
+  Vec3 normal;                             // the face's normal there
   std::vector<std::vector<Point2>> loops;  // the contours as drawn
 };
 
@@ -258,7 +259,7 @@ std::string svg_picture(const Model& m, const Display& display) {
   for (size_t i = 0; i < m.surfaces.size(); ++i) {
     const Surface& s = m.surfaces[i];
     Surface::Eval e = m.evaluate(s, s.pick_uv[0], s.pick_uv[1]);
-    FaceDraw f{static_cast<int>(i), turned_to(m, s, v.d), 0, "", e.xyz, {}};
+    FaceDraw f{static_cast<int>(i), turned_to(m, s, v.d), 0, "", e.xyz, e.normal, {}};
     Vec3 sum{};
     int count = 0;
     for (int c : s.contours) {
@@ -308,8 +309,7 @@ std::string svg_picture(const Model& m, const Display& display) {
   out += "<g id=\"faces\">\n";
   for (const FaceDraw& f : faces) {
     const Surface& s = m.surfaces[f.surface];
-    Surface::Eval e = m.evaluate(s, s.pick_uv[0], s.pick_uv[1]);
-    std::string fill = shade(std::max(0.0, dot(e.normal, light)), f.front);
+    std::string fill = shade(std::max(0.0, dot(f.normal, light)), f.front);
     out += "<path class=\"face" + std::string(f.front ? "" : " hidden") + "\" id=\"" + s.name + "\" fill=\"" +
            fill + "\" d=\"" + f.path + "\"/>\n";
     if (surface_colour[f.surface] >= 0)
@@ -365,9 +365,8 @@ std::string svg_picture(const Model& m, const Display& display) {
       hidden.push_back(e.name);
       continue;
     }
-    Vec3 p = e.curve.point(0.5);
-    out += "<text class=\"label edge\" x=\"" + f2(v.x(p)) + "\" y=\"" + f2(v.y(p) + 3) + "\">" + xml(e.name) +
-           "</text>\n";
+    out += "<text class=\"label edge\" x=\"" + f2(v.x(mid)) + "\" y=\"" + f2(v.y(mid) + 3) + "\">" +
+           xml(e.name) + "</text>\n";
   }
   out += "</g>\n";
 

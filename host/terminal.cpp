@@ -48,11 +48,7 @@ bool TerminalSource::interpret(const std::string& line, const Ask& ask, Step* st
   size_t blank = text.find_first_of(" \t");
   std::string first = text.substr(0, blank);
   bool alone = blank == std::string::npos && !text.empty() && text[0] != '#';
-  static constexpr std::string_view kSteps[] = {"menubar", "choose", "invoke", "pick",
-                                                "cancel",  "show",   "quit"};
-  bool keyword = false;
-  for (std::string_view k : kSteps) keyword = keyword || first == k;
-  if (!alone || keyword) return parse_step(text, step, error);
+  if (!alone || is_step_word(first)) return parse_step(text, step, error);
 
   *step = Step{};
   switch (ask.kind) {

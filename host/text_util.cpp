@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace tevhost {
 
@@ -164,8 +167,38 @@ std::string num(double value) {
 std::string trim(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r' || text[b] == '\n')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r' || text[e - 1] == '\n')) --e;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r' || text[e - 1] == '\n'))
+    --e;
   return std::string(text.substr(b, e - b));
+}
+
+const char* text_problem(const void* text, bool terminated, bool empty) {
+  if (text == nullptr) return "null";
+  if (!terminated) return "not terminated";
+  if (empty) return "empty";
+  return nullptr;
+}
+
+bool read_text_file(const std::string& path, std::string* text, std::string* why) {
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    *why = path + ": no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    *why = path + ": not a file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  if (in) content << in.rdbuf();
+  if (!in || in.bad()) {
+    *why = path + ": cannot be read";
+    return false;
+  }
+  *text = content.str();
+  return true;
 }
 
 }  // namespace tevhost

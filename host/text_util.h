@@ -23,6 +23,29 @@ std::u16string wide_from_utf8(std::string_view text);
 // The narrow text, read up to kMaxText bytes; *ok as above.
 std::string narrow_text(const char* text, bool* ok = nullptr);
 
+// What is wrong with a text the plug-in passed: "null", "not terminated"
+// (no terminator within kMaxText), "empty"; null when it is usable.
+const char* text_problem(const void* text, bool terminated, bool empty);
+
+// The whole file; false with *why ("PATH: no such file", "PATH: not a
+// file", "PATH: cannot be read").
+bool read_text_file(const std::string& path, std::string* text, std::string* why);
+
+// Calls `each(number, line)` for every line of the text (numbered from 1,
+// the line end dropped) until it returns false. Returns whether every line
+// was taken.
+template <typename Each>
+bool for_each_line(std::string_view text, Each each) {
+  int number = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (!each(++number, text.substr(at, end - at))) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 // The directory as the plug-in wrote it ("base\text\usascii") with "\"
 // read as a separator: "base/text/usascii".
 std::string posix_path(std::string_view dir);

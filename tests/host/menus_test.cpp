@@ -11,6 +11,7 @@
 #include "in_process.h"
 #include "messages.h"
 #include "tev/tev_status.h"
+#include "text_util.h"
 
 using hosttest::InProcessHost;
 using tevhost::kContext;

@@ -1,8 +1,7 @@
-// Helpers shared by the geometry and selection host functions: how their
-// handles and items show in the trace, how they reject bad input, and how
-// they call the plug-in's visit callbacks.
-#ifndef TEVHOST_API_GEOMETRY_ARGS_H
-#define TEVHOST_API_GEOMETRY_ARGS_H
+// Helpers shared by the host functions: how handles, items and the
+// plug-in's functions show in the trace, and one step of a visit.
+#ifndef TEVHOST_API_ARGS_H
+#define TEVHOST_API_ARGS_H
 
 #include <string>
 
@@ -12,6 +11,9 @@
 #include "model.h"
 
 namespace tevhost {
+
+// The current model, the one the plug-in's handles must belong to.
+inline Model& model() { return current_host().model(); }
 
 // An argument already put into words for the trace.
 struct Shown {
@@ -28,22 +30,9 @@ Shown show_contour(TevContour contour);
 Shown show_item(const TevModelitem* item);
 Shown show_selection(TevSelection selection);
 Shown show_function(const void* function);
-
-// Ends a call that got unusable input: a note naming the function and
-// what is wrong, and TEV_TK_BAD_INPUTS.
-int reject(Call& call, const char* function, const std::string& why);
-
-// Calls a visit filter or action of the plug-in, traced as a call into it:
-// "plug-in filter of TevSolidFeatVisit sample.so+0x6890(args)". `args`
-// describes the arguments for the trace.
-template <typename Invoke>
-int call_plugin(Host& host, const std::string& role, const void* function, const std::string& args,
-                Invoke invoke) {
-  Output& out = host.out();
-  if (out.tracing()) out.begin_call("plug-in " + role + " " + host.plugin().describe(function), args, true);
-  int result = invoke();
-  out.end_call(std::to_string(result), "");
-  return result;
+template <typename F>
+Shown show_function(F* function) {
+  return show_function(reinterpret_cast<const void*>(function));
 }
 
 // One step of a visit: the filter (if any) decides, then the action.
