@@ -3,6 +3,7 @@
 // with the file and the place in it; the picture is written at the end,
 // the same for the same run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -48,6 +49,13 @@ TEST(HostModelOption, ModelFileThatCannotBeUsedStopsTheHost) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("start-up"), std::string::npos) << "nothing may be started: " << r.out;
   }
+  // A directory in the file's place is not read as an empty model.
+  std::string folder = dir + "/folder.json";
+  mkdir(folder.c_str(), 0755);
+  tevtest::ChildResult r = run_host({"--model", folder, plugin_path("raw_plugin")});
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_code, 4);
+  EXPECT_NE(r.err.find("cannot open the model file \"" + folder + "\""), std::string::npos) << r.err;
 }
 
 TEST(HostModelOption, ModelFileBecomesTheCurrentModel) {
@@ -192,7 +200,8 @@ TEST(HostGeometryThroughTheTable, TraceNamesTheItemsAndTheCallbacks) {
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("trace:   TevSolidFeatVisit(model, geom_plugin.so+0x"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("trace:     plug-in filter of TevSolidFeatVisit geom_plugin.so+0x"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("trace:     plug-in filter of TevSolidFeatVisit geom_plugin.so+0x"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("(&{1, 2, model} F2, ptr)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("TevEdgeTessellationGet(E22, &points, &surfaces, null, null, &count)"),
             std::string::npos)

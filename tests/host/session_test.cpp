@@ -110,6 +110,12 @@ TEST(HostSession, ScriptThatCannotBeReadAndConflictingOptions) {
   EXPECT_EQ(r.exit_code, 4);
   EXPECT_NE(r.err.find("cannot read the session script missing.txt"), std::string::npos) << r.err;
 
+  // A directory in the script's place is not read as an empty script.
+  r = run_host(sample_args({"--script", "."}), dir);
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_code, 4);
+  EXPECT_NE(r.err.find("cannot read the session script ."), std::string::npos) << r.err;
+
   r = run_host(sample_args({"--script", "x", "--interactive"}), dir);
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 64);
