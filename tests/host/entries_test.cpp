@@ -1,12 +1,16 @@
 // The entry table a plug-in searches: sorted by name in unsigned byte
-// order, no name twice, every name with "_v" but tev_term_plus.
+// order, no name twice, and every host function an entry of the catalogue
+// that the client library is generated from, taking the words the
+// library's entry passes.
+#include "api/entries.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
-
-#include "entries.h"
 
 namespace {
 
@@ -27,17 +31,49 @@ TEST(HostEntryTable, NamesAndFunctions) {
   for (const HostEntry& entry : tevhost::entry_table()) {
     ASSERT_NE(entry.name, nullptr);
     EXPECT_NE(entry.function, nullptr) << entry.name;
-    std::string name = entry.name;
-    names.insert(name);
-    if (name != "tev_term_plus") {
-      ASSERT_GT(name.size(), 2u);
-      EXPECT_EQ(name.substr(name.size() - 2), "_v") << name;
-    }
+    names.insert(entry.name);
   }
   // The functions the start-up handshake and its further entries need.
-  for (const char* needed : {"tevdev_pass_version_info_v", "tev_get_startup_mode_v", "VornAbort_v", "VornRunmode_v",
-                             "tev_term_plus"})
+  for (const char* needed : {"tevdev_pass_version_info_v", "tev_get_startup_mode_v", "VornAbort_v",
+                             "VornRunmode_v", "tev_term_plus"})
     EXPECT_EQ(names.count(needed), 1u) << needed;
+}
+
+// The words the host function of each catalogue entry receives: the
+// context word (unless the entry passes none), the entry's words, and the
+// text or menus directory the entry appends.
+std::map<std::string, int> catalogue_words() {
+  std::ifstream in(TEVHOST_CATALOGUE);
+  EXPECT_TRUE(in) << "cannot read " << TEVHOST_CATALOGUE;
+  std::map<std::string, int> words;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name, marks;
+    int count = -1;
+    fields >> name >> count >> marks;
+    EXPECT_GE(count, 0) << line;
+    int host = count;
+    if (marks.find('C') == std::string::npos) ++host;
+    if (marks.find('T') != std::string::npos || marks.find('M') != std::string::npos) ++host;
+    words[name] = host;
+  }
+  EXPECT_EQ(words.size(), 1180u) << "the catalogue lists 1180 entries";
+  return words;
+}
+
+TEST(HostEntryTable, EveryHostFunctionIsAnEntryOfTheCatalogueWithItsWords) {
+  const std::map<std::string, int> catalogue = catalogue_words();
+  const auto& functions = tevhost::host_function_words();
+  ASSERT_EQ(functions.size(), tevhost::entry_table().size());
+  for (const tevhost::HostFunctionWords& f : functions) {
+    auto it = catalogue.find(f.name);
+    if (it == catalogue.end()) {
+      ADD_FAILURE() << f.name << " is not an entry of the catalogue";
+      continue;
+    }
+    EXPECT_EQ(f.words, it->second) << f.name << " takes another number of words than its entry passes";
+  }
 }
 
 }  // namespace

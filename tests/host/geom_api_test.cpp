@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geom_fixture.h"
+#include "model/model_json.h"
 #include "tev/tev_status.h"
 
 namespace api = tevhost::api;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "api.h"
-#include "host.h"
+#include "api/api.h"
+#include "api/host.h"
 
 namespace hosttest {
 
@@ -22,7 +22,7 @@ class GeomHost : public ::testing::Test {
     file_ = std::tmpfile();
     ASSERT_NE(file_, nullptr);
     out_ = std::make_unique<tevhost::Output>(file_);
-    host_ = std::make_unique<tevhost::Host>(tevhost::Options{}, *out_);
+    host_ = std::make_unique<tevhost::Host>(*out_);
   }
   void TearDown() override {
     host_.reset();

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "run_host.h"
+#include "paths.h"
+#include "support/expect.h"
+#include "support/run_host.h"
+#include "support/temp_dir.h"
 
 using hosttest::plugin_path;
-using hosttest::run_host;
+using tevtest::run_host;
 
 namespace {
 
@@ -22,7 +25,7 @@ struct BadModelCase {
 };
 
 TEST(HostModelOption, ModelFileThatCannotBeUsedStopsTheHost) {
-  std::string dir = hosttest::temp_dir("bad_models");
+  tevtest::TempDir dir("bad_models");
   const BadModelCase cases[] = {
       {"missing file", "", "cannot open the model file"},
       {"bad JSON", "{\n  \"features\": [\n    {\"type\": 917,}\n  ]\n}\n",
@@ -39,8 +42,8 @@ TEST(HostModelOption, ModelFileThatCannotBeUsedStopsTheHost) {
   int n = 0;
   for (const BadModelCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string file = dir + "/model" + std::to_string(++n) + ".json";
-    if (!c.text.empty()) hosttest::write_file(file, c.text);
+    std::string file = dir / "model" + std::to_string(++n) + ".json";
+    if (!c.text.empty()) tevtest::write_file(file, c.text);
     tevtest::ChildResult r = run_host({"--model", file, plugin_path("raw_plugin")});
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 4);
@@ -50,7 +53,7 @@ TEST(HostModelOption, ModelFileThatCannotBeUsedStopsTheHost) {
     EXPECT_EQ(r.out.find("start-up"), std::string::npos) << "nothing may be started: " << r.out;
   }
   // A directory in the file's place is not read as an empty model.
-  std::string folder = dir + "/folder.json";
+  std::string folder = dir / "folder.json";
   mkdir(folder.c_str(), 0755);
   tevtest::ChildResult r = run_host({"--model", folder, plugin_path("raw_plugin")});
   ASSERT_TRUE(r.exited);
@@ -69,7 +72,7 @@ TEST(HostModelOption, ModelFileBecomesTheCurrentModel) {
 }
 
 TEST(HostModelOption, DumpedDemoPartReadsBackAsItself) {
-  std::string dir = hosttest::temp_dir("dump_model");
+  tevtest::TempDir dir("dump_model");
   tevtest::ChildResult first = run_host({"--dump-model"});
   ASSERT_TRUE(first.exited);
   ASSERT_EQ(first.exit_code, 0) << first.err;
@@ -77,29 +80,29 @@ TEST(HostModelOption, DumpedDemoPartReadsBackAsItself) {
                 "{\n  \"format\": \"tevhost-model\",\n  \"version\": 1,\n  \"name\": \"demo plate\"", 0),
             0u)
       << first.out;
-  hosttest::write_file(dir + "/demo.json", first.out);
-  tevtest::ChildResult second = run_host({"--model", dir + "/demo.json", "--dump-model"});
+  tevtest::write_file(dir / "demo.json", first.out);
+  tevtest::ChildResult second = run_host({"--model", dir / "demo.json", "--dump-model"});
   ASSERT_TRUE(second.exited);
   EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(second.out, first.out);
 }
 
 TEST(HostSvgOption, PictureIsWrittenAtTheEndTheSameEveryRun) {
-  std::string dir = hosttest::temp_dir("svg");
-  tevtest::ChildResult r = run_host({"--svg", "picture.svg", plugin_path("raw_plugin")}, dir);
+  tevtest::TempDir dir("svg");
+  tevtest::ChildResult r = run_host({"--svg", "picture.svg", plugin_path("raw_plugin")}, dir.path());
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   size_t stopped = r.out.find("host: user_terminate_plus returned");
   size_t wrote = r.out.find("host: wrote the picture \"picture.svg\"");
   ASSERT_NE(wrote, std::string::npos) << r.out;
   EXPECT_LT(stopped, wrote) << "the picture shows the end of the session";
-  std::string svg = hosttest::read_file(dir + "/picture.svg");
+  std::string svg = tevtest::read_file(dir / "picture.svg");
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 
-  tevtest::ChildResult again = run_host({"--svg", "again.svg", plugin_path("raw_plugin")}, dir);
+  tevtest::ChildResult again = run_host({"--svg", "again.svg", plugin_path("raw_plugin")}, dir.path());
   ASSERT_TRUE(again.exited);
-  EXPECT_EQ(hosttest::read_file(dir + "/again.svg"), svg);
+  EXPECT_EQ(tevtest::read_file(dir / "again.svg"), svg);
 }
 
 TEST(HostSvgOption, PictureThatCannotBeWrittenFailsTheRun) {
@@ -128,37 +131,32 @@ namespace {
 // A plug-in that goes through the model like the sample's commands, through
 // the entry table (tests/host/geom_plugin.cpp).
 TEST(HostGeometryThroughTheTable, PluginSeesTheDemoPart) {
-  std::string dir = hosttest::temp_dir("geom_plugin");
-  tevtest::ChildResult r = run_host({"--svg", "geom.svg", plugin_path("geom_plugin")}, dir);
+  tevtest::TempDir dir("geom_plugin");
+  tevtest::ChildResult r = run_host({"--svg", "geom.svg", plugin_path("geom_plugin")}, dir.path());
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  const char* expected[] = {
-      "highlight: F2 (hole) in colour 8 (highlight)\n",
-      "geom: hole visit 0\n",
-      // Each rim edge: the top (or bottom) face beside it, not the hole's wall.
-      "highlight: S1 (top face) in colour 8 (highlight)\n",
-      "highlight: S1 (top face) in colour 8 (highlight)\n",
-      "highlight: S2 (bottom face) in colour 8 (highlight)\n",
-      "highlight: S2 (bottom face) in colour 8 (highlight)\n",
-      "geom: neighbour visit 0\n",
-      "geom: arc centre 30 40 10 radius 5 from 0 to 3.14159\n",
-      "geom: normal 0 0 1\n",
-      "draw: polyline 1 in colour 9 (drawing), 2 points from (0, 0, 10) to (80, 0, 10)\n",
-      "draw: polyline 9 in colour 9 (drawing), 13 points from (25, 40, 10) to (35, 40, 10)\n",
-      "geom: contour visit 0\n",
-      "geom END\n",
-      "host: 9 arrays given to the plug-in, all released through TevArrayFree\n",
-      "host: wrote the picture \"geom.svg\"\n",
-  };
-  size_t at = 0;
-  for (const char* line : expected) {
-    size_t found = r.out.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << r.out;
-    at = found + 1;
-  }
+  tevtest::expect_in_order(
+      r.out, {
+                 "highlight: F2 (hole) in colour 8 (highlight)\n",
+                 "geom: hole visit 0\n",
+                 // Each rim edge: the top (or bottom) face beside it, not the hole's wall.
+                 "highlight: S1 (top face) in colour 8 (highlight)\n",
+                 "highlight: S1 (top face) in colour 8 (highlight)\n",
+                 "highlight: S2 (bottom face) in colour 8 (highlight)\n",
+                 "highlight: S2 (bottom face) in colour 8 (highlight)\n",
+                 "geom: neighbour visit 0\n",
+                 "geom: arc centre 30 40 10 radius 5 from 0 to 3.14159\n",
+                 "geom: normal 0 0 1\n",
+                 "draw: polyline 1 in colour 9 (drawing), 2 points from (0, 0, 10) to (80, 0, 10)\n",
+                 "draw: polyline 9 in colour 9 (drawing), 13 points from (25, 40, 10) to (35, 40, 10)\n",
+                 "geom: contour visit 0\n",
+                 "geom END\n",
+                 "host: 9 arrays given to the plug-in, all released through TevArrayFree\n",
+                 "host: wrote the picture \"geom.svg\"\n",
+             });
   EXPECT_EQ(r.out.find("note:"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("geom: the"), std::string::npos) << "application data and entries: " << r.out;
-  std::string svg = hosttest::read_file(dir + "/geom.svg");
+  std::string svg = tevtest::read_file(dir / "geom.svg");
   EXPECT_NE(svg.find(">S1 (top face), colour 8 (highlight)</text>"), std::string::npos);
   EXPECT_NE(svg.find(">polyline 9: 13 points, colour 9 (drawing)</text>"), std::string::npos);
 }

@@ -3,24 +3,18 @@
 #ifndef TEV_TESTS_HOST_IN_PROCESS_H
 #define TEV_TESTS_HOST_IN_PROCESS_H
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "host.h"
-#include "output.h"
-#include "session.h"
+#include "api/host.h"
+#include "user/session.h"
+#include "view/output.h"
 
 namespace hosttest {
 
 class InProcessHost {
  public:
-  explicit InProcessHost(tevhost::Options options = {})
-      : stream_(std::tmpfile()), out_(stream_), host_(std::move(options), out_) {}
+  InProcessHost() : stream_(std::tmpfile()), out_(stream_), host_(out_) {}
   ~InProcessHost() { std::fclose(stream_); }
 
   tevhost::Host& host() { return host_; }
@@ -43,22 +37,6 @@ class InProcessHost {
   tevhost::Output out_;
   tevhost::Host host_;
 };
-
-// A fresh directory under the tests' work directory, one per test case:
-// CTest runs the cases of one program in parallel.
-inline std::string fresh_dir(const std::string& name) {
-  std::string path = std::string(TEVHOST_TEST_WORK_DIR) + "/" + name;
-  if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
-    path += std::string("/") + test->test_suite_name() + "." + test->name();
-  std::string command = "rm -rf '" + path + "' && mkdir -p '" + path + "'";
-  if (std::system(command.c_str()) != 0) return path;
-  return path;
-}
-
-inline void put_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 }  // namespace hosttest
 

@@ -1,17 +1,19 @@
 // The menu bar, commands, menu files and the menu loop, called the way a
 // plug-in calls them, with the steps of a session script.
-#include "menus.h"
+#include "user/menus.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "api.h"
+#include "api/api.h"
+#include "base/exit_status.h"
+#include "base/text_util.h"
 #include "in_process.h"
-#include "messages.h"
+#include "support/temp_dir.h"
 #include "tev/tev_status.h"
-#include "text_util.h"
+#include "user/message_file.h"
 
 using hosttest::InProcessHost;
 using tevhost::kContext;
@@ -53,14 +55,14 @@ constexpr char kMenuFile[] =
 // A text tree with a message file and a menu file, and its directories as
 // a plug-in passes them ("\"-separated, with a trailing separator).
 struct TextTree {
-  std::string base, text_dir, menus_dir;
-  explicit TextTree(const std::string& name) {
-    base = hosttest::fresh_dir(name);
-    std::system(("mkdir -p '" + base + "/text/usascii/menus'").c_str());
-    hosttest::put_file(base + "/text/usascii/msg.txt", "-Bar = Tools bar\n-button = Run tools\n");
-    hosttest::put_file(base + "/text/usascii/menus/tools.mnu", kMenuFile);
-    text_dir = base + "\\text\\usascii\\";
-    menus_dir = base + "\\text\\usascii\\menus";
+  tevtest::TempDir base{"menus_test"};
+  std::string text_dir, menus_dir;
+  TextTree() {
+    base.make("text/usascii/menus");
+    tevtest::write_file(base / "text/usascii/msg.txt", "-Bar = Tools bar\n-button = Run tools\n");
+    tevtest::write_file(base / "text/usascii/menus/tools.mnu", kMenuFile);
+    text_dir = base.path() + "\\text\\usascii\\";
+    menus_dir = base.path() + "\\text\\usascii\\menus";
   }
 };
 
@@ -88,7 +90,7 @@ class MenusTest : public ::testing::Test {
     ASSERT_TRUE(h.session().use_script(text, &error)) << error;
   }
 
-  TextTree tree{"menus_test"};
+  TextTree tree;
   InProcessHost h;
 };
 
@@ -327,22 +329,21 @@ TEST(SessionPick, AnswersByNameCancelsAndRefusesWhatIsNotThere) {
   const std::vector<tevhost::PickCandidate> candidates = {{"E1", "line"}, {"E5", "arc r=5"}};
   std::string error;
   ASSERT_TRUE(h.session().use_script("pick E5\ncancel\nshow\npick E1\nchoose -ex1\n", &error)) << error;
-  EXPECT_EQ(tevhost::session_pick("edge", candidates), 1);
-  EXPECT_EQ(tevhost::session_pick("edge", candidates), -1);
-  EXPECT_EQ(tevhost::session_pick("edge", candidates), 0) << "show lists, the next step picks";
-  EXPECT_EQ(tevhost::session_pick("edge", candidates), -1);
+  EXPECT_EQ(h.session().pick("edge", candidates), 1);
+  EXPECT_EQ(h.session().pick("edge", candidates), -1);
+  EXPECT_EQ(h.session().pick("edge", candidates), 0) << "show lists, the next step picks";
+  EXPECT_EQ(h.session().pick("edge", candidates), -1);
   std::string t = h.transcript();
   EXPECT_NE(t.find("pick: edge asked for (2 to choose from)"), std::string::npos) << t;
   EXPECT_NE(t.find("  2. E5  arc r=5"), std::string::npos) << t;
   EXPECT_NE(t.find("script:5: a pick of edge is asked for; expected pick NAME or cancel"), std::string::npos)
       << t;
   EXPECT_EQ(h.session().exit_status(), tevhost::kExitBadInput);
-  EXPECT_EQ(tevhost::session_pick("edge", candidates), -1)
-      << "after the session ended, every pick is cancelled";
+  EXPECT_EQ(h.session().pick("edge", candidates), -1) << "after the session ended, every pick is cancelled";
 
   InProcessHost h2;
   ASSERT_TRUE(h2.session().use_script("pick E9\n", &error));
-  EXPECT_EQ(tevhost::session_pick("edge", candidates), -1);
+  EXPECT_EQ(h2.session().pick("edge", candidates), -1);
   EXPECT_NE(h2.transcript().find("script:1: no E9 to pick for edge (there are E1, E5)"), std::string::npos)
       << h2.transcript();
 }

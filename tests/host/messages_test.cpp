@@ -1,17 +1,17 @@
 // Message files, the texts made from them with their values, and the
 // message host functions as a plug-in calls them.
-#include "messages.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "api.h"
+#include "api/api.h"
+#include "base/text_util.h"
 #include "in_process.h"
+#include "support/temp_dir.h"
 #include "tev/tev_status.h"
-#include "text_util.h"
+#include "user/message_file.h"
 
 using hosttest::InProcessHost;
 using tevhost::kContext;
@@ -137,14 +137,14 @@ TEST(MessageFile, TheSampleMessagesFormatWithTheirValuesInEveryLanguage) {
 class MessageCalls : public ::testing::Test {
  protected:
   void SetUp() override {
-    base = hosttest::fresh_dir("messages_test");
-    std::system(("mkdir -p '" + base + "/text/usascii'").c_str());
-    hosttest::put_file(base + "/text/usascii/m.txt",
-                       "Dia = Diameter: %f\nVec = (%f, %f, %f)\nBad = %f and %x\nLong = " +
-                           std::string(1500, 'x') + "\nMixed = %d %s %w\nbroken line\n");
-    text_dir = base + "\\text\\usascii\\";
+    base.make("text/usascii");
+    tevtest::write_file(base / "text/usascii/m.txt",
+                        "Dia = Diameter: %f\nVec = (%f, %f, %f)\nBad = %f and %x\nLong = " +
+                            std::string(1500, 'x') + "\nMixed = %d %s %w\nbroken line\n");
+    text_dir = base.path() + "\\text\\usascii\\";
   }
-  std::string base, text_dir;
+  tevtest::TempDir base{"messages_test"};
+  std::string text_dir;
   InProcessHost h;
 };
 

@@ -1,11 +1,13 @@
 // Model files: a file that makes a model loads into it; a malformed one is
 // refused with its place (line and column for bad JSON, the path of the
 // member otherwise) and leaves the model it was to replace as it was.
+#include "model/model_json.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "model.h"
+#include "model/demo_part.h"
 
 namespace {
 

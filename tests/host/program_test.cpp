@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "run_host.h"
+#include "paths.h"
+#include "support/expect.h"
+#include "support/run_host.h"
+#include "support/temp_dir.h"
 
 using hosttest::plugin_path;
-using hosttest::run_host;
+using tevtest::run_host;
 
 namespace {
 
@@ -19,12 +22,12 @@ struct BadPluginCase {
 };
 
 TEST(HostProgram, PluginThatCannotBeUsedIsNamedAndExitsNonZero) {
-  std::string dir = hosttest::temp_dir("bad_plugins");
-  hosttest::write_file(dir + "/text.so", "this is not a shared object\n");
+  tevtest::TempDir dir("bad_plugins");
+  tevtest::write_file(dir / "text.so", "this is not a shared object\n");
   const BadPluginCase cases[] = {
-      {"missing file", dir + "/missing.so", "No such file"},
-      {"not a shared object", dir + "/text.so", "cannot load plug-in"},
-      {"a directory", dir, "not a file"},
+      {"missing file", dir / "missing.so", "No such file"},
+      {"not a shared object", dir / "text.so", "cannot load plug-in"},
+      {"a directory", dir.path(), "not a file"},
       {"lacks user_terminate_plus", plugin_path("half_plugin"), "does not export user_terminate_plus"},
   };
   for (const BadPluginCase& c : cases) {
@@ -39,35 +42,32 @@ TEST(HostProgram, PluginThatCannotBeUsedIsNamedAndExitsNonZero) {
 }
 
 TEST(HostProgram, StartsAndStopsARawPlugin) {
-  tevtest::ChildResult r = run_host({plugin_path("raw_plugin"), "--base-dir", "some\\where", "--language", "3"});
+  tevtest::ChildResult r =
+      run_host({plugin_path("raw_plugin"), "--base-dir", "some\\where", "--language", "3"});
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-  const char* expected[] = {
-      "raw: version name 21, build code 1999430, base directory some\\where, language 3",
-      " entries, 0 out of order or twice",
-      "host: the plug-in's version is 211999430; accepted",
-      "raw: version info answered non-zero",
-      "raw: run mode 1 (status 0)",
-      "note: VornRunmode got the context word",
-      "raw: run mode with a wrong context word: status -8",
-      "host: start-up succeeded: user_initialize_plus returned 0",
-      "raw END",
-      "host: user_terminate_plus returned 8",
-  };
-  size_t at = 0;
-  for (const char* line : expected) {
-    size_t found = r.out.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << r.out;
-    at = found;
-  }
+  tevtest::expect_in_order(
+      r.out, {
+                 "raw: version name 21, build code 1999430, base directory some\\where, language 3",
+                 " entries, 0 out of order or twice",
+                 "host: the plug-in's version is 211999430; accepted",
+                 "raw: version info answered non-zero",
+                 "raw: run mode 1 (status 0)",
+                 "note: VornRunmode got the context word",
+                 "raw: run mode with a wrong context word: status -8",
+                 "host: start-up succeeded: user_initialize_plus returned 0",
+                 "raw END",
+                 "host: user_terminate_plus returned 8",
+             });
 }
 
 TEST(HostProgram, FailedStartUpShowsStatusAndVersionMessage) {
   tevtest::ChildResult r = run_host({"--version-name", "20", plugin_path("raw_plugin")});
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.out.find("start-up failed: user_initialize_plus returned -96; version message \"Mk21b|1999430\""),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("start-up failed: user_initialize_plus returned -96; version message \"Mk21b|1999430\""),
+      std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("raw END"), std::string::npos) << "a plug-in that failed to start is not called again";
 }
@@ -100,7 +100,8 @@ TEST(HostProgram, TraceShowsTheHostCalls) {
   tevtest::ChildResult r = run_host({"--trace", plugin_path("raw_plugin")});
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.out.find("trace: plug-in user_initialize_plus(0, 0, \"21\", \"1999430\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("trace: plug-in user_initialize_plus(0, 0, \"21\", \"1999430\""), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("trace:   tevdev_pass_version_info(211999430) ...\nhost: the plug-in's version is "
                        "211999430; accepted\ntrace:   -> tevdev_pass_version_info -> 1"),
             std::string::npos)

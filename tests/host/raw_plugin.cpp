@@ -33,12 +33,13 @@ void write_wide(TevWchar* buffer, const char* text) {
 
 }  // namespace
 
-extern "C" TEV_EXPORT int user_initialize_plus(TevWord, TevWord, const char* version_name, const char* build_code,
-                                                TevWord, TevWchar* message_buffer, const char* base_directory,
-                                                TevWord, const char*, TevWord host_context, TevWord,
-                                                const HostEntry* entry_table, int entry_count, int language_id) {
-  std::printf("raw: version name %s, build code %s, base directory %s, language %d\n", version_name, build_code,
-              base_directory, language_id);
+extern "C" TEV_EXPORT int user_initialize_plus(TevWord, TevWord, const char* version_name,
+                                               const char* build_code, TevWord, TevWchar* message_buffer,
+                                               const char* base_directory, TevWord, const char*,
+                                               TevWord host_context, TevWord, const HostEntry* entry_table,
+                                               int entry_count, int language_id) {
+  std::printf("raw: version name %s, build code %s, base directory %s, language %d\n", version_name,
+              build_code, base_directory, language_id);
   if (std::atoi(version_name) < 21) {
     write_wide(message_buffer, "Mk21b|1999430");
     return -96;

@@ -1,32 +1,29 @@
-// Runs the host program (through the emulator where the kernel needs one)
-// and captures what it printed.
+// The host-running helpers under their old names, kept for
+// tests/sample/host_e2e_test.cpp until it uses tests/support directly
+// (support/run_host.h, support/temp_dir.h, support/expect.h). The host's
+// own tests use tests/support.
 #ifndef TEV_TESTS_HOST_RUN_HOST_H
 #define TEV_TESTS_HOST_RUN_HOST_H
 
 #include <string>
 #include <vector>
 
+#include "paths.h"
 #include "support/child.h"
+#include "support/expect.h"
+#include "support/run_host.h"
+#include "support/temp_dir.h"
 
 namespace hosttest {
 
-// Paths given by the build.
-std::string host_program();
-std::string plugin_path(const std::string& name);  // a test plug-in of this folder
-std::string source_dir();                          // tests/host in the source tree
+using tevtest::expect_in_order;
+using tevtest::host_program;
+using tevtest::read_file;
+using tevtest::run_host;
+using tevtest::write_file;
 
-// Runs tevhost with the arguments, in the directory (if given). Its
-// standard input reads the text given (nothing by default).
-tevtest::ChildResult run_host(const std::vector<std::string>& args, const std::string& directory = {},
-                              const std::string& input = {});
-
-// A fresh empty directory for one test, removed by the caller if wanted.
+// A fresh empty directory under the tests' work directory, left there.
 std::string temp_dir(const std::string& name);
-void write_file(const std::string& path, const std::string& text);
-std::string read_file(const std::string& path);
-
-// Expects the lines in the text, in this order (a test assertion).
-void expect_in_order(const std::string& text, const std::vector<std::string>& lines);
 
 }  // namespace hosttest
 

@@ -1,5 +1,5 @@
 // Session scripts: the steps a line can hold, and what a bad line says.
-#include "script.h"
+#include "user/script.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "api_select.h"
+#include "api/select.h"
 #include "geom_fixture.h"
 #include "tev/tev_status.h"
 
@@ -189,9 +189,8 @@ TEST_F(PickApi, PickedItemComesBackAsTheFirstSelection) {
   ASSERT_EQ(api::TevSelectionModelitemGet(ctx, edge_pick, &got), 0);
   EXPECT_EQ(got.type, TEV_ITEM_EDGE);
   EXPECT_EQ(got.id, item("E22").id);
-  EXPECT_NE(
-      transcript().find("pick: E22, arc r=5, hole rim top, between S1 (top face) and S10"),
-      std::string::npos)
+  EXPECT_NE(transcript().find("pick: E22, arc r=5, hole rim top, between S1 (top face) and S10"),
+            std::string::npos)
       << transcript();
   // Picks belong to the host: the plug-in does not free them.
   TevSelection copy = edge_pick;

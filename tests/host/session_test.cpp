@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "run_host.h"
+#include "paths.h"
+#include "support/expect.h"
+#include "support/run_host.h"
+#include "support/temp_dir.h"
 
-using hosttest::expect_in_order;
-using hosttest::run_host;
+using tevtest::expect_in_order;
+using tevtest::run_host;
 
 namespace {
 
@@ -27,9 +30,9 @@ constexpr char kMenuSession[] =
     "choose QUIT\n";
 
 TEST(HostSession, ScriptDrivesTheSampleMenu) {
-  std::string dir = hosttest::temp_dir("session_menu");
-  hosttest::write_file(dir + "/s.txt", kMenuSession);
-  tevtest::ChildResult r = run_host(sample_args({"--script", "s.txt"}), dir);
+  tevtest::TempDir dir("session_menu");
+  tevtest::write_file(dir / "s.txt", kMenuSession);
+  tevtest::ChildResult r = run_host(sample_args({"--script", "s.txt"}), dir.path());
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   expect_in_order(r.out,
@@ -57,10 +60,10 @@ TEST(HostSession, ScriptDrivesTheSampleMenu) {
 }
 
 TEST(HostSession, TheSameSessionTwiceGivesTheSameTranscript) {
-  std::string dir = hosttest::temp_dir("session_twice");
-  hosttest::write_file(dir + "/s.txt", std::string(kMenuSession) + "invoke sample -ex5\ncancel\n");
-  tevtest::ChildResult first = run_host(sample_args({"--trace", "--script", "s.txt"}), dir);
-  tevtest::ChildResult second = run_host(sample_args({"--trace", "--script", "s.txt"}), dir);
+  tevtest::TempDir dir("session_twice");
+  tevtest::write_file(dir / "s.txt", std::string(kMenuSession) + "invoke sample -ex5\ncancel\n");
+  tevtest::ChildResult first = run_host(sample_args({"--trace", "--script", "s.txt"}), dir.path());
+  tevtest::ChildResult second = run_host(sample_args({"--trace", "--script", "s.txt"}), dir.path());
   ASSERT_TRUE(first.exited && second.exited);
   EXPECT_EQ(first.exit_code, second.exit_code);
   EXPECT_FALSE(first.out.empty());
@@ -90,9 +93,9 @@ TEST(HostSession, ABadScriptLineNamesItsLineAndTheHostExitsNonZero) {
   };
   for (const BadScript& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string dir = hosttest::temp_dir("session_bad");
-    hosttest::write_file(dir + "/s.txt", c.script);
-    tevtest::ChildResult r = run_host(sample_args({"--script", "s.txt"}), dir);
+    tevtest::TempDir dir("session_bad");
+    tevtest::write_file(dir / "s.txt", c.script);
+    tevtest::ChildResult r = run_host(sample_args({"--script", "s.txt"}), dir.path());
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.exit_code, 4) << r.out << r.err;
     EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
@@ -104,25 +107,25 @@ TEST(HostSession, ABadScriptLineNamesItsLineAndTheHostExitsNonZero) {
 }
 
 TEST(HostSession, ScriptThatCannotBeReadAndConflictingOptions) {
-  std::string dir = hosttest::temp_dir("session_options");
-  tevtest::ChildResult r = run_host(sample_args({"--script", "missing.txt"}), dir);
+  tevtest::TempDir dir("session_options");
+  tevtest::ChildResult r = run_host(sample_args({"--script", "missing.txt"}), dir.path());
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 4);
   EXPECT_NE(r.err.find("cannot read the session script missing.txt"), std::string::npos) << r.err;
 
   // A directory in the script's place is not read as an empty script.
-  r = run_host(sample_args({"--script", "."}), dir);
+  r = run_host(sample_args({"--script", "."}), dir.path());
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 4);
   EXPECT_NE(r.err.find("cannot read the session script ."), std::string::npos) << r.err;
 
-  r = run_host(sample_args({"--script", "x", "--interactive"}), dir);
+  r = run_host(sample_args({"--script", "x", "--interactive"}), dir.path());
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 64);
 }
 
 TEST(HostSession, ScriptFromStandardInput) {
-  tevtest::ChildResult r = run_host(sample_args({"--script", "-"}), hosttest::temp_dir("session_stdin"),
+  tevtest::ChildResult r = run_host(sample_args({"--script", "-"}), tevtest::TempDir("session_stdin").path(),
                                     "menubar sample\nchoose QUIT\n");
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -130,8 +133,9 @@ TEST(HostSession, ScriptFromStandardInput) {
 }
 
 TEST(HostSession, APersonAtTheTerminalSeesTheMenusAndMayMistype) {
-  tevtest::ChildResult r = run_host(sample_args({"--interactive"}), hosttest::temp_dir("session_terminal"),
-                                    "help\n1\nchose -ex1\n4\nchoose -ex1\n6\n");
+  tevtest::ChildResult r =
+      run_host(sample_args({"--interactive"}), tevtest::TempDir("session_terminal").path(),
+               "help\n1\nchose -ex1\n4\nchoose -ex1\n6\n");
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   expect_in_order(r.out, {

@@ -1,7 +1,7 @@
 // The picture: well-formed, the same for the same session, with every
 // pick name, the highlighted items and drawn polylines in their colours
 // and in the legend.
-#include "svg.h"
+#include "view/svg.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
-#include "model.h"
+#include "model/demo_part.h"
+#include "view/display.h"
 
 namespace {
 

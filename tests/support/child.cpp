@@ -1,10 +1,11 @@
 #include "support/child.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace tevtest {
 

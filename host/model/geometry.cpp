@@ -1,0 +1,205 @@
+#include "model/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/text_util.h"
+
+namespace tevhost {
+
+Vec3 operator+(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec3 operator-(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec3 operator*(double s, const Vec3& a) { return {s * a[0], s * a[1], s * a[2]}; }
+double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double length(const Vec3& a) { return std::sqrt(dot(a, a)); }
+Vec3 unit(const Vec3& a) {
+  double l = length(a);
+  return l > 0 ? (1.0 / l) * a : a;
+}
+
+Vec3 reference_axis(const Vec3& n) {
+  Vec3 x{1, 0, 0};
+  Vec3 a = x - dot(x, n) * n;
+  if (length(a) < 1e-9) {
+    Vec3 y{0, 1, 0};
+    a = y - dot(y, n) * n;
+  }
+  return unit(a);
+}
+
+double wrap_angle(double a) {
+  a = std::fmod(a, 2 * kPi);
+  if (a < 0) a += 2 * kPi;
+  return a;
+}
+
+namespace {
+
+// A circle's curve around the unit normal n, its angles still to be set.
+Curve round_curve(CurveKind kind, const Vec3& center, double radius, const Vec3& n) {
+  Curve c;
+  c.kind = kind;
+  c.center = center;
+  c.radius = radius;
+  c.axis1 = reference_axis(n);
+  c.axis2 = cross(n, c.axis1);
+  return c;
+}
+
+// Catmull-Rom through the points, uniform, ends continued straight.
+void spline_at(const std::vector<Vec3>& p, double t, Vec3* point, Vec3* tangent) {
+  size_t n = p.size();
+  if (n == 0) {
+    if (point) *point = {};
+    if (tangent) *tangent = {};
+    return;
+  }
+  if (n == 1) {
+    if (point) *point = p[0];
+    if (tangent) *tangent = {};
+    return;
+  }
+  double s = std::clamp(t, 0.0, 1.0) * static_cast<double>(n - 1);
+  size_t i = std::min(static_cast<size_t>(s), n - 2);
+  double u = s - static_cast<double>(i);
+  Vec3 p1 = p[i], p2 = p[i + 1];
+  Vec3 p0 = i > 0 ? p[i - 1] : 2.0 * p1 - p2;
+  Vec3 p3 = i + 2 < n ? p[i + 2] : 2.0 * p2 - p1;
+  Vec3 c1 = -1.0 * p0 + p2;
+  Vec3 c2 = 2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3;
+  Vec3 c3 = -1.0 * p0 + 3.0 * p1 - 3.0 * p2 + p3;
+  if (point) *point = 0.5 * (2.0 * p1 + u * c1 + (u * u) * c2 + (u * u * u) * c3);
+  if (tangent) *tangent = (0.5 * static_cast<double>(n - 1)) * (c1 + (2 * u) * c2 + (3 * u * u) * c3);
+}
+
+// n + 1 points at even steps of t.
+std::vector<Vec3> sampled(const Curve& c, int n) {
+  std::vector<Vec3> out;
+  out.reserve(static_cast<size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) out.push_back(c.point(static_cast<double>(i) / n));
+  return out;
+}
+
+}  // namespace
+
+Vec3 Curve::point(double t) const {
+  switch (kind) {
+    case CurveKind::kLine:
+      return from + t * (to - from);
+    case CurveKind::kArc:
+    case CurveKind::kCircle: {
+      double a = start_angle + t * (end_angle - start_angle);
+      return center + radius * (std::cos(a) * axis1 + std::sin(a) * axis2);
+    }
+    case CurveKind::kSpline: {
+      Vec3 p;
+      spline_at(points, t, &p, nullptr);
+      return p;
+    }
+  }
+  return {};
+}
+
+Vec3 Curve::tangent(double t) const {
+  switch (kind) {
+    case CurveKind::kLine:
+      return to - from;
+    case CurveKind::kArc:
+    case CurveKind::kCircle: {
+      double sweep = end_angle - start_angle;
+      double a = start_angle + t * sweep;
+      return (radius * sweep) * (-std::sin(a) * axis1 + std::cos(a) * axis2);
+    }
+    case CurveKind::kSpline: {
+      Vec3 d;
+      spline_at(points, t, nullptr, &d);
+      return d;
+    }
+  }
+  return {};
+}
+
+std::vector<Vec3> Curve::tessellate() const {
+  int segments = 1;
+  switch (kind) {
+    case CurveKind::kLine:
+      segments = 1;
+      break;
+    case CurveKind::kArc:
+    case CurveKind::kCircle:
+      // One segment for every 15 degrees, at least two.
+      segments = std::max(2, static_cast<int>(std::ceil((end_angle - start_angle) / (kPi / 12) - 1e-9)));
+      break;
+    case CurveKind::kSpline:
+      segments = points.size() < 2 ? 1 : 6 * static_cast<int>(points.size() - 1);
+      break;
+  }
+  std::vector<Vec3> out = sampled(*this, segments);
+  // The ends exactly as given, without rounding from the evaluation.
+  if (kind == CurveKind::kLine) out.back() = to;
+  if (kind == CurveKind::kSpline && !points.empty()) out.front() = points.front(), out.back() = points.back();
+  return out;
+}
+
+std::vector<Vec3> Curve::fine() const {
+  int n = 1;
+  if (kind == CurveKind::kArc || kind == CurveKind::kCircle)
+    n = std::max(8, static_cast<int>(std::ceil((end_angle - start_angle) / (kPi / 60))));
+  if (kind == CurveKind::kSpline) n = std::max(1, 16 * static_cast<int>(points.size() - 1));
+  return sampled(*this, n);
+}
+
+const char* Curve::kind_name() const {
+  switch (kind) {
+    case CurveKind::kLine:
+      return "line";
+    case CurveKind::kArc:
+      return "arc";
+    case CurveKind::kSpline:
+      return "spline";
+    case CurveKind::kCircle:
+      return "circle";
+  }
+  return "?";
+}
+
+bool make_arc(const Vec3& center, const Vec3& from, const Vec3& to, const Vec3& normal, Curve* arc,
+              std::string* why) {
+  if (length(normal) < 1e-12) return *why = "the normal has no length", false;
+  Vec3 n = unit(normal);
+  Vec3 r1 = from - center, r2 = to - center;
+  double radius = length(r1);
+  double tolerance = 1e-6 * std::max(1.0, radius);
+  if (radius < 1e-9) return *why = "the start point is the centre", false;
+  if (std::fabs(length(r2) - radius) > tolerance)
+    return *why = "the start and end points are at different distances from the centre (" + num(radius) +
+                  " and " + num(length(r2)) + ")",
+           false;
+  if (std::fabs(dot(r1, n)) > tolerance || std::fabs(dot(r2, n)) > tolerance)
+    return *why = "the points do not lie in the plane through the centre across the normal", false;
+  if (length(r2 - r1) < tolerance)
+    return *why = "the start and end points are the same (use a circle)", false;
+  Curve c = round_curve(CurveKind::kArc, center, radius, n);
+  c.start_angle = wrap_angle(std::atan2(dot(r1, c.axis2), dot(r1, c.axis1)));
+  double end = std::atan2(dot(r2, c.axis2), dot(r2, c.axis1));
+  double sweep = wrap_angle(end - c.start_angle);
+  if (sweep < 1e-12) sweep = 2 * kPi;
+  c.end_angle = c.start_angle + sweep;
+  *arc = c;
+  return true;
+}
+
+bool make_circle(const Vec3& center, double radius, const Vec3& normal, Curve* circle, std::string* why) {
+  if (length(normal) < 1e-12) return *why = "the normal has no length", false;
+  if (!(radius > 0)) return *why = "the radius must be above 0", false;
+  Curve c = round_curve(CurveKind::kCircle, center, radius, unit(normal));
+  c.start_angle = 0;
+  c.end_angle = 2 * kPi;
+  *circle = c;
+  return true;
+}
+
+}  // namespace tevhost

@@ -1,0 +1,31 @@
+// The command line of tevhost.
+#ifndef TEVHOST_RUN_OPTIONS_H
+#define TEVHOST_RUN_OPTIONS_H
+
+#include <string>
+
+namespace tevhost {
+
+struct Options {
+  std::string plugin;
+  std::string version_name = "21";
+  std::string build_code = "1999430";
+  std::string base_directory = ".";
+  int language = 0;
+  bool refuse_version = false;
+  bool trace = false;
+  std::string model_file;    // empty: the built-in demo part
+  std::string svg_file;      // empty: no picture
+  std::string script;        // session script ("-": standard input)
+  bool interactive = false;  // steps from a person at the terminal
+  bool dump_model = false;   // print the model and exit
+};
+
+// Reads the command line into *options. Returns -1 when the host is to
+// run; otherwise it has printed the help text or what is wrong with the
+// command line, and returns the exit status to end with.
+int parse_options(int argc, char** argv, Options* options);
+
+}  // namespace tevhost
+
+#endif

@@ -1,0 +1,43 @@
+// One run of tevhost: the model, the session's steps and the plug-in are
+// made ready, the plug-in is started, the session runs, the plug-in is
+// stopped, and what is left is reported (arrays, the picture).
+#ifndef TEVHOST_RUN_RUN_H
+#define TEVHOST_RUN_RUN_H
+
+#include "api/host.h"
+#include "run/options.h"
+#include "run/plugin.h"
+#include "view/output.h"
+
+namespace tevhost {
+
+class Run {
+ public:
+  Run(Options options, Output& out);
+
+  // Returns the exit status.
+  int run();
+
+ private:
+  // Before the plug-in starts: the model of --model. False after saying why.
+  bool load_model();
+  int start();
+  void stop();
+  // After the plug-in stopped: the arrays it never released and the --svg
+  // picture. Returns an exit status.
+  int finish_display();
+
+  Options options_;
+  Output& out_;
+  Plugin plugin_;
+  Host host_;
+  bool started_ = false;
+};
+
+// --dump-model: prints the model of the options (the demo part without
+// --model) as a model file on standard output. Returns an exit status.
+int dump_model(const Options& options);
+
+}  // namespace tevhost
+
+#endif
