@@ -5,6 +5,7 @@
 #define TEVHOST_API_CALL_H
 
 #include <string>
+#include <vector>
 
 #include "api/describe.h"
 #include "api/host.h"
@@ -16,10 +17,11 @@ class Call {
  public:
   template <typename... Args>
   Call(const char* name, TevWord ctx, const Args&... args) : host_(current_host()), name_(name) {
-    std::string text;
-    ((text += (text.empty() ? "" : ", ") + describe(args)), ...);
-    host_.host_call_begins(name, text);
-    if (host_.out().tracing()) host_.out().begin_call(name, text);
+    // Begun before the arguments are read: reading them may fault.
+    host_.host_call_begins(name, "...");
+    args_ = {describe(args)...};
+    host_.host_call_amends(joined_args());
+    if (host_.out().tracing()) host_.out().begin_call(name, joined_args());
     ok_ = host_.context_ok(ctx, name);
   }
   ~Call() {
@@ -31,6 +33,16 @@ class Call {
   bool ok() const { return ok_; }
   Host& host() { return host_; }
   const char* name() const { return name_; }
+
+  // Shows an argument otherwise, once the call knows more of it (how
+  // many value words a message takes); the trace shows it so when its
+  // line has not been written yet.
+  void amend_arg(size_t index, std::string text) {
+    if (index >= args_.size()) return;
+    args_[index] = std::move(text);
+    host_.host_call_amends(joined_args());
+    host_.out().amend_call_args(joined_args());
+  }
 
   // A note about this call: "note: NAME: text".
   void note(const std::string& text) { host_.out().note(std::string(name_) + ": " + text); }
@@ -55,8 +67,15 @@ class Call {
     host_.out().end_call(result, outputs);
   }
 
+  std::string joined_args() const {
+    std::string text;
+    for (const std::string& a : args_) text += (text.empty() ? "" : ", ") + a;
+    return text;
+  }
+
   Host& host_;
   const char* name_;
+  std::vector<std::string> args_;
   bool ok_ = false;
   bool ended_ = false;
 };

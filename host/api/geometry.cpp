@@ -7,6 +7,7 @@
 
 #include "api/api.h"
 #include "api/args.h"
+#include "base/plugin_memory.h"
 #include "base/text_util.h"
 
 namespace tevhost {
@@ -375,12 +376,24 @@ void TevGraphicsPolylineDraw(TevWord ctx, TevPoint3d* points, int count) {
                            (points == nullptr ? " points at a null address" : " points") + "; nothing drawn");
     return call.done();
   }
+  if (count > 0 && MemoryMap::current().at(points, sizeof(TevPoint3d) * static_cast<size_t>(count)) !=
+                       MemoryMap::Kind::kData) {
+    call.host().out().note("TevGraphicsPolylineDraw: the " + std::to_string(count) +
+                           " points are not all in memory the host can read; nothing drawn");
+    return call.done();
+  }
   std::vector<Vec3> p;
+  // The trace lists the points of short polylines, of long ones the first.
+  constexpr int kTracedPoints = 32;
   std::string text;
+  p.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     p.push_back({points[i][0], points[i][1], points[i][2]});
-    if (call.host().out().tracing()) text += (text.empty() ? "" : " ") + point_text(p.back());
+    if (i < kTracedPoints && call.host().out().tracing())
+      text += (text.empty() ? "" : " ") + point_text(p.back());
   }
+  if (count > kTracedPoints && !text.empty())
+    text += " ... (the first " + std::to_string(kTracedPoints) + " of " + std::to_string(count) + ")";
   Display& display = call.host().display();
   display.draw_polyline(std::move(p), display.colour());
   call.done(text.empty() ? "" : "points=" + text);

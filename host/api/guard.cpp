@@ -91,11 +91,11 @@ bool run_guarded(const std::function<int()>& invoke, int* result, Fault* fault) 
     *result = invoke();
   } catch (const std::exception& e) {
     g_active = outer;
-    *fault = Fault{0, 0, std::string("an exception: ") + e.what()};
+    *fault = Fault{0, 0, std::string("a C++ exception (") + e.what() + ")"};
     return false;
   } catch (...) {
     g_active = outer;
-    *fault = Fault{0, 0, "an exception"};
+    *fault = Fault{0, 0, "a C++ exception"};
     return false;
   }
   g_active = outer;
@@ -110,7 +110,7 @@ const volatile std::sig_atomic_t* interrupt_flag() { return &g_interrupted; }
 std::string describe_fault(const Fault& fault) {
   switch (fault.signal) {
     case 0:
-      return fault.exception + " left the plug-in";
+      return fault.exception;
     case SIGSEGV:
     case SIGBUS: {
       std::string text =
@@ -121,7 +121,7 @@ std::string describe_fault(const Fault& fault) {
         char buf[32];
         std::snprintf(buf, sizeof buf, " at 0x%x", static_cast<unsigned>(fault.address));
         text += buf;
-        text += ", a null pointer";
+        text += ", near null";
       }
       return text + ")";
     }

@@ -44,7 +44,7 @@ void end_fault_report();
 // Raised by Ctrl-C.
 const volatile std::sig_atomic_t* interrupt_flag();
 
-// "SIGSEGV (a bad memory access at 0x0)", "an exception: what".
+// "SIGSEGV (a bad memory access at 0x0, near null)", "a C++ exception (what)".
 std::string describe_fault(const Fault& fault);
 
 }  // namespace tevhost

@@ -58,6 +58,10 @@ void Host::host_call_begins(const char* name, const std::string& args) {
   last_call_ = {name, args, {}, ++running_calls_, true};
 }
 
+void Host::host_call_amends(const std::string& args) {
+  if (last_call_.running && last_call_.depth == running_calls_) last_call_.args = args;
+}
+
 void Host::host_call_ends(const std::string& result) {
   if (last_call_.running && last_call_.depth == running_calls_) {
     last_call_.result = result;
@@ -133,8 +137,9 @@ int Host::guarded(const PluginCall& call, const std::function<int()>& invoke) {
 void Host::report_fault(const PluginCall& call, const Fault& fault, bool inside_host_call) {
   begin_fault_report();
   ++faults_;
-  std::string where = call.role;
-  if (call.function != nullptr) where += " (" + describe(call.function) + ")";
+  // "the action of sample -ex1 (sample.so+0x...)", "user_initialize_plus".
+  std::string where =
+      call.function != nullptr ? "the " + call.role + " (" + describe(call.function) + ")" : call.role;
   if (!call.args.empty()) where += ", called with " + call.args;
   const std::string what = describe_fault(fault);
   out_.line(std::string(faults_ == 1 ? "host: the plug-in crashed: " : "host: the plug-in crashed again: ") +
@@ -150,7 +155,8 @@ void Host::report_fault(const PluginCall& call, const Fault& fault, bool inside_
     out_.line("host: the last host call: " + last + " -> " +
               (last_call_.result.empty() ? "(no result)" : last_call_.result));
   if (faults_ == 1) out_.line("host: the plug-in is not called again but for its shutdown; the session ends");
-  std::fprintf(stderr, "tevhost: the plug-in crashed in %s: %s\n", call.role.c_str(), what.c_str());
+  std::fprintf(stderr, "tevhost: the plug-in crashed in %s%s: %s\n", call.function != nullptr ? "the " : "",
+               call.role.c_str(), what.c_str());
   std::fflush(stderr);
   end_fault_report();
 }

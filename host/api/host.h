@@ -57,6 +57,7 @@ class Host : public PluginSide {
   // The host call in progress or the last one, for a fault report.
   void host_call_begins(const char* name, const std::string& args);
   void host_call_ends(const std::string& result);
+  void host_call_amends(const std::string& args);
 
   // The geometry data record of an edge, in the host's record layout; the
   // same address for the whole session, rewritten from the model on every

@@ -127,7 +127,9 @@ int TevMenuFileRegister(TevWord ctx, const char* menu, const char* menu_file, in
   std::string path = join_path(dir, file);
   std::string text, why;
   if (!read_text_file(path, &text, &why))
-    return call.fail(TEV_TK_CANT_OPEN, "cannot read the menu file " + why);
+    return call.fail(TEV_TK_CANT_OPEN, directory_missing(dir) ? "the menus directory " +
+                                                                    quoted(posix_dir(dir)) + " does not exist"
+                                                              : "cannot read the menu file " + why);
   std::vector<MenuButton> buttons;
   std::string error;
   int status = parse_menu_file(text, path, name, &buttons, &error);

@@ -31,7 +31,9 @@ int find_message(Call& call, const TevWchar* msg_file, const char* text_dir, con
   std::string path = join_path(dir, file);
   std::string content, why;
   if (!read_text_file(path, &content, &why))
-    return fail(TEV_TK_CANT_OPEN, "cannot read the message file " + why);
+    return fail(TEV_TK_CANT_OPEN, directory_missing(dir)
+                                      ? "the text directory " + quoted(posix_dir(dir)) + " does not exist"
+                                      : "cannot read the message file " + why);
   MessageFile parsed = parse_message_file(content, path);
   for (const std::string& problem : parsed.problems)
     call.host().out().note_once("message file " + problem, problem);
@@ -48,27 +50,30 @@ namespace tevhost::api {
 
 namespace {
 
-// The ten value words as the trace shows them: "[ptr, ptr]" up to the
-// last one given.
-struct Values {
-  const MessageValues* values;
-};
-std::string describe(const Values& v) {
-  size_t n = v.values->size();
-  while (n > 0 && (*v.values)[n - 1] == nullptr) --n;
+// The value words as the trace shows them. Which of the ten words are
+// values is known once the message is read: until then "[...]", then
+// "[ptr, ptr]" for the words the message takes (the words beyond those the
+// plug-in passed are whatever lay in its frame; they are not shown).
+struct Values {};
+std::string describe(const Values&) { return "[...]"; }
+std::string values_text(const MessageValues& values, size_t used) {
   std::string text = "[";
-  for (size_t i = 0; i < n; ++i) text += (i ? ", " : "") + tevhost::describe((*v.values)[i]);
+  for (size_t i = 0; i < used && i < values.size(); ++i)
+    text += (i ? ", " : "") + tevhost::describe(values[i]);
   return text + "]";
 }
 
 // The message with its values; the status of the lookup or the formatting.
+// `values_arg` is the place of the values among the call's arguments.
 int make_message(Call& call, const TevWchar* msg_file, const char* key, const MessageValues& values,
-                 const char* text_dir, std::string* text) {
+                 size_t values_arg, const char* text_dir, std::string* text) {
   std::string pattern;
   int status = find_message(call, msg_file, text_dir, key, &pattern);
   if (status != TEV_TK_NO_ERROR) return status;
   std::string problem;
-  status = format_message(pattern, values, text, &problem);
+  size_t used = 0;
+  status = format_message(pattern, values, text, &problem, &used);
+  call.amend_arg(values_arg, values_text(values, used));
   if (status != TEV_TK_NO_ERROR) call.note("message " + tevhost::quoted(narrow_text(key)) + ": " + problem);
   return status;
 }
@@ -79,10 +84,10 @@ int TevMessageDisplay(TevWord ctx, const TevWchar* msg_file, const char* key, co
                       const void* v3, const void* v4, const void* v5, const void* v6, const void* v7,
                       const void* v8, const void* v9, const void* v10, const char* text_dir) {
   const MessageValues values = {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10};
-  Call call("TevMessageDisplay", ctx, msg_file, key, Values{&values}, text_dir);
+  Call call("TevMessageDisplay", ctx, msg_file, key, Values{}, text_dir);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   std::string text;
-  int status = make_message(call, msg_file, key, values, text_dir, &text);
+  int status = make_message(call, msg_file, key, values, 2, text_dir, &text);
   // A message that could be made only in part is still shown.
   if (status == TEV_TK_NO_ERROR || status == TEV_TK_MSG_FMT_ERROR) call.host().out().line("message: " + text);
   return call.result(status);
@@ -93,12 +98,12 @@ int TevMessageToBuffer(TevWord ctx, TevWchar* buffer, const TevWchar* msg_file, 
                        const void* v6, const void* v7, const void* v8, const void* v9, const void* v10,
                        const char* text_dir) {
   const MessageValues values = {v1, v2, v3, v4, v5, v6, v7, v8, v9, v10};
-  Call call("TevMessageToBuffer", ctx, out(buffer, "buffer"), msg_file, key, Values{&values}, text_dir);
+  Call call("TevMessageToBuffer", ctx, out(buffer, "buffer"), msg_file, key, Values{}, text_dir);
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   if (buffer == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the buffer is null");
   buffer[0] = 0;
   std::string text;
-  int status = make_message(call, msg_file, key, values, text_dir, &text);
+  int status = make_message(call, msg_file, key, values, 3, text_dir, &text);
   if (status != TEV_TK_NO_ERROR && status != TEV_TK_MSG_FMT_ERROR) return call.result(status);
   std::u16string wide = wide_from_utf8(text);
   if (wide.size() >= kMessageBufferUnits) {

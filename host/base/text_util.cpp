@@ -130,6 +130,17 @@ std::string join_path(std::string_view dir, std::string_view name) {
   return out;
 }
 
+std::string posix_dir(std::string_view dir) {
+  std::string out = posix_path(dir);
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+bool directory_missing(std::string_view dir) {
+  std::error_code ec;
+  return !std::filesystem::is_directory(posix_dir(dir), ec);
+}
+
 std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {

@@ -51,6 +51,10 @@ bool for_each_line(std::string_view text, Each each) {
 std::string posix_path(std::string_view dir);
 // dir + "/" + name, dir given in either form.
 std::string join_path(std::string_view dir, std::string_view name);
+// The directory in "/" form without a separator at its end: "base/text".
+std::string posix_dir(std::string_view dir);
+// Whether the directory (either form) is not there.
+bool directory_missing(std::string_view dir);
 
 // Quoted for transcripts: "text", with control bytes escaped.
 std::string quoted(std::string_view text);

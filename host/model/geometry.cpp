@@ -148,7 +148,11 @@ std::vector<Vec3> Curve::fine() const {
   int n = 1;
   if (kind == CurveKind::kArc || kind == CurveKind::kCircle)
     n = std::max(8, static_cast<int>(std::ceil((end_angle - start_angle) / (kPi / 60))));
-  if (kind == CurveKind::kSpline) n = std::max(1, 16 * static_cast<int>(points.size() - 1));
+  if (kind == CurveKind::kSpline) {
+    // Sixteen points a span; a long spline fewer, down to one a span.
+    const int spans = static_cast<int>(points.size()) - 1;
+    n = std::max(1, spans * (spans > 4096 ? std::max(1, 65536 / spans) : 16));
+  }
   return sampled(*this, n);
 }
 

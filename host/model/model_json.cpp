@@ -356,9 +356,12 @@ class Builder : public nlohmann::json_sax<json> {
   // The path of the value that comes next: "edges[2].to[0]".
   std::string next_path() const {
     std::string path;
-    for (const Open& o : open_) {
+    for (size_t i = 0; i < open_.size(); ++i) {
+      const Open& o = open_[i];
+      // An array holds the value being read last, or (the innermost) gets
+      // the next value at its end.
       if (o.value->is_array())
-        path += "[" + std::to_string(o.value->size()) + "]";
+        path += "[" + std::to_string(o.value->size() - (i + 1 < open_.size() ? 1 : 0)) + "]";
       else
         path += (path.empty() ? "" : ".") + o.key;
     }

@@ -7,7 +7,7 @@
 namespace tevhost {
 
 struct Options {
-  std::string plugin;
+  std::string plugin;  // empty: no plug-in (--dump-model, or a picture of --model)
   std::string version_name = "21";
   std::string build_code = "1999430";
   std::string base_directory = ".";
@@ -19,11 +19,14 @@ struct Options {
   std::string script;        // session script ("-": standard input)
   bool interactive = false;  // steps from a person at the terminal
   bool dump_model = false;   // print the model and exit
+  bool strict = false;       // notes make the exit status kExitNotes
+  std::string expect_file;   // compare the transcript with this one
+  std::string record_file;   // write the transcript here
 };
 
 // Reads the command line into *options. Returns -1 when the host is to
-// run; otherwise it has printed the help text or what is wrong with the
-// command line, and returns the exit status to end with.
+// run; otherwise it has printed the help text, the version or what is
+// wrong with the command line, and returns the exit status to end with.
 int parse_options(int argc, char** argv, Options* options);
 
 }  // namespace tevhost

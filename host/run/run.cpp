@@ -1,14 +1,18 @@
 #include "run/run.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <string>
 
+#include "api/capture.h"
 #include "api/entries.h"
 #include "base/exit_status.h"
 #include "base/text_util.h"
 #include "model/demo_part.h"
 #include "model/model_json.h"
+#include "run/transcript.h"
 #include "view/svg.h"
 
 namespace tevhost {
@@ -29,6 +33,25 @@ bool read_model_option(const Options& options, Model* model) {
   if (load_model_file(options.model_file, model, &error)) return true;
   std::fprintf(stderr, "tevhost: %s\n", error.c_str());
   return false;
+}
+
+// Whether the file can be written, without changing it: one that is not
+// there yet is made and taken away again.
+bool can_write(const std::string& path, std::string* why) {
+  struct stat st {};
+  const bool existed = stat(path.c_str(), &st) == 0;
+  if (existed && S_ISDIR(st.st_mode)) {
+    *why = "it is a directory";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (file == nullptr) {
+    *why = existed ? "it cannot be written" : "it cannot be made (is the directory there?)";
+    return false;
+  }
+  std::fclose(file);
+  if (!existed) std::remove(path.c_str());
+  return true;
 }
 
 }  // namespace
@@ -67,15 +90,75 @@ int Run::finish_display() {
 
 int dump_model(const Options& options) {
   Model model = demo_part();
+  std::string why;
+  if (!options.svg_file.empty() && !can_write(options.svg_file, &why)) {
+    std::fprintf(stderr, "tevhost: cannot write the picture %s: %s\n", quoted(options.svg_file).c_str(),
+                 why.c_str());
+    return kExitCannotWrite;
+  }
   if (!read_model_option(options, &model)) return kExitBadInput;
   std::fputs(model_to_json(model).c_str(), stdout);
+  if (options.svg_file.empty()) return kExitOk;
+  // Nothing is shown of it: the picture is the model alone.
+  Output quiet(stderr);
+  Display display(quiet);
+  std::string error;
+  if (!write_svg_file(options.svg_file, model, display, &error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return kExitCannotWrite;
+  }
+  return kExitOk;
+}
+
+int Run::check_files() {
+  std::string why;
+  if (!options_.svg_file.empty() && !can_write(options_.svg_file, &why)) {
+    std::fprintf(stderr, "tevhost: cannot write the picture %s: %s\n", quoted(options_.svg_file).c_str(),
+                 why.c_str());
+    return kExitCannotWrite;
+  }
+  if (!options_.record_file.empty() && !can_write(options_.record_file, &why)) {
+    std::fprintf(stderr, "tevhost: cannot write the transcript to %s: %s\n",
+                 quoted(options_.record_file).c_str(), why.c_str());
+    return kExitCannotWrite;
+  }
+  std::string text;
+  if (!options_.expect_file.empty() && !read_text_file(options_.expect_file, &text, &why)) {
+    std::fprintf(stderr, "tevhost: cannot read the expected transcript %s\n", why.c_str());
+    return kExitBadInput;
+  }
   return kExitOk;
 }
 
 int Run::run() {
-  if (!load_model()) return kExitBadInput;
+  if (int status = check_files(); status != kExitOk) return status;
+  const bool keep = !options_.expect_file.empty() || !options_.record_file.empty();
   std::string error;
-  if (!host_.session().prepare(options_.script, options_.interactive, &error)) {
+  if (keep && !begin_capture(&error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return kExitCannotWrite;
+  }
+  int status = run_session();
+  if (options_.strict && out_.notes() > 0) {
+    out_.line("host: " + std::to_string(out_.notes()) + (out_.notes() == 1 ? " note" : " notes") +
+              "; --strict fails the run");
+    if (status == kExitOk) status = kExitNotes;
+  }
+  if (keep) {
+    int settled = settle_transcript(end_capture(), options_);
+    if (status == kExitOk) status = settled;
+  }
+  return status;
+}
+
+int Run::run_session() {
+  if (!load_model()) return kExitBadInput;
+  // A picture of the model alone: no plug-in, no session.
+  if (options_.plugin.empty()) return finish_display();
+  std::string error;
+  // A recorded or compared run takes its steps from its script only.
+  const bool terminal = options_.expect_file.empty() && options_.record_file.empty();
+  if (!host_.session().prepare(options_.script, options_.interactive, terminal, &error)) {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitBadInput;
   }

@@ -1,6 +1,7 @@
 // One run of tevhost: the model, the session's steps and the plug-in are
 // made ready, the plug-in is started, the session runs, the plug-in is
-// stopped, and what is left is reported (arrays, the picture).
+// stopped, and what is left is reported (arrays, the picture, notes, the
+// transcript against a recorded one).
 #ifndef TEVHOST_RUN_RUN_H
 #define TEVHOST_RUN_RUN_H
 
@@ -19,6 +20,11 @@ class Run {
   int run();
 
  private:
+  // The files the run will write and read, checked before anything
+  // starts. Returns an exit status.
+  int check_files();
+  // The model, the steps, the plug-in and the session; returns an exit status.
+  int run_session();
   // Before the plug-in starts: the model of --model. False after saying why.
   bool load_model();
   int start();
@@ -35,7 +41,8 @@ class Run {
 };
 
 // --dump-model: prints the model of the options (the demo part without
-// --model) as a model file on standard output. Returns an exit status.
+// --model) as a model file on standard output, and with --svg draws it.
+// Returns an exit status.
 int dump_model(const Options& options);
 
 }  // namespace tevhost

@@ -1,8 +1,11 @@
 #include "user/message_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "base/plugin_memory.h"
 #include "base/text_util.h"
 #include "tev/tev_base.h"
 #include "tev/tev_status.h"
@@ -48,11 +51,13 @@ std::string print_value(const std::string& directive, T value) {
 
 }  // namespace
 
-int format_message(std::string_view text, const MessageValues& values, std::string* out,
-                   std::string* problem) {
+int format_message(std::string_view text, const MessageValues& values, std::string* out, std::string* problem,
+                   size_t* used) {
   out->clear();
   problem->clear();
   size_t next_value = 0;
+  // The memory map, read when the first value is.
+  std::optional<MemoryMap> memory;
   size_t i = 0;
   auto fail = [&](size_t from, const std::string& what) {
     if (problem->empty()) *problem = what;
@@ -103,9 +108,18 @@ int format_message(std::string_view text, const MessageValues& values, std::stri
       continue;
     }
     const void* value = values[next_value++];
+    const std::string which =
+        "value " + std::to_string(next_value) + " (" + std::string(text.substr(start, i - start)) + ")";
     if (value == nullptr) {
-      fail(start, "value " + std::to_string(next_value) + " (" + std::string(text.substr(start, i - start)) +
-                      ") has a null address");
+      fail(start, which + " has a null address");
+      continue;
+    }
+    // Words beyond those the call passed are whatever lay there: check
+    // every address before it is read.
+    if (!memory) memory = MemoryMap::current();
+    const size_t size = conversion == 'f' ? sizeof(double) : conversion == 'd' ? sizeof(int) : 1;
+    if (const char* why = memory_problem(memory->at(value, size))) {
+      fail(start, which + " " + why + "; the message may ask for more values than the call passed");
       continue;
     }
     switch (conversion) {
@@ -121,24 +135,33 @@ int format_message(std::string_view text, const MessageValues& values, std::stri
         *out += print_value(directive + 'd', v);
         break;
       }
-      case 's': {
-        bool ok = true;
-        *out += narrow_text(static_cast<const char*>(value), &ok);
-        if (!ok && problem->empty())
-          *problem = "value " + std::to_string(next_value) + " (%s) has no end within " +
-                     std::to_string(kMaxText) + " bytes";
-        break;
-      }
+      case 's':
       case 'w': {
-        bool ok = true;
-        *out += utf8_from_wide(static_cast<const TevWchar*>(value), &ok);
-        if (!ok && problem->empty())
-          *problem = "value " + std::to_string(next_value) + " (%w) has no end within " +
-                     std::to_string(kMaxText) + " units";
+        // Up to the terminator, within the text limit and readable memory.
+        const size_t unit = conversion == 's' ? 1 : sizeof(TevWchar);
+        const size_t units = std::min(kMaxText, memory->readable_from(value) / unit);
+        bool ended = false;
+        if (conversion == 's') {
+          const char* p = static_cast<const char*>(value);
+          size_t n = strnlen(p, units);
+          ended = n < units;
+          out->append(p, n);
+        } else {
+          const TevWchar* p = static_cast<const TevWchar*>(value);
+          size_t n = 0;
+          while (n < units && p[n] != 0) ++n;
+          ended = n < units;
+          *out += utf8_from_wide_n(p, n);
+        }
+        if (!ended && problem->empty())
+          *problem = which + (units < kMaxText ? " runs into memory the host cannot read before its end"
+                                               : " has no end within " + std::to_string(kMaxText) +
+                                                     (unit == 1 ? " bytes" : " units"));
         break;
       }
     }
   }
+  if (used != nullptr) *used = next_value;
   return problem->empty() ? TEV_TK_NO_ERROR : TEV_TK_MSG_FMT_ERROR;
 }
 

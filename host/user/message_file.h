@@ -32,11 +32,14 @@ struct MessageFile {
 MessageFile parse_message_file(std::string_view text, std::string_view file_name);
 
 // Fills in the values. Returns 0, or TEV_TK_MSG_FMT_ERROR when the text
-// asks for something it cannot have (an unknown conversion, a missing
-// value address, more than ten values); *out then shows the text with the
-// bad part as it stands and *problem says what was wrong.
-int format_message(std::string_view text, const MessageValues& values, std::string* out,
-                   std::string* problem);
+// asks for something it cannot have (an unknown conversion, more than ten
+// values, a value word that is null, points into code or at memory that
+// cannot be read: the call passed fewer values than the text asks for);
+// *out then shows the text with the bad part as it stands and *problem
+// says what was wrong. *used (if given) gets how many value words the
+// text took.
+int format_message(std::string_view text, const MessageValues& values, std::string* out, std::string* problem,
+                   size_t* used = nullptr);
 
 }  // namespace tevhost
 

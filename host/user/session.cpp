@@ -38,7 +38,7 @@ Session::Session(Output& out, PluginSide& plugin)
     : out_(out), plugin_(plugin), source_(std::make_unique<ScriptSource>(std::vector<Step>{})) {}
 Session::~Session() = default;
 
-bool Session::prepare(const std::string& script, bool interactive, std::string* error) {
+bool Session::prepare(const std::string& script, bool interactive, bool terminal, std::string* error) {
   if (!script.empty()) {
     std::string text;
     if (script == "-") {
@@ -52,9 +52,9 @@ bool Session::prepare(const std::string& script, bool interactive, std::string* 
     interactive_ = false;
     return use_script(text, error);
   }
-  if (interactive || isatty(STDIN_FILENO)) {
+  if (interactive || (terminal && isatty(STDIN_FILENO))) {
     interactive_ = true;
-    source_ = std::make_unique<TerminalSource>(stdin, out_, menus_);
+    source_ = std::make_unique<TerminalSource>(STDIN_FILENO, out_, menus_, interrupt_);
   }
   return true;
 }

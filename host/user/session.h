@@ -26,9 +26,10 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // Where the steps come from: the script file (or "-", standard input),
-  // else a person at the terminal when `interactive`, else no steps at all.
+  // else a person at the terminal when `interactive` (or, when `terminal`
+  // allows it, when standard input is a terminal), else no steps at all.
   // False with *error for a script that cannot be read or has a bad line.
-  bool prepare(const std::string& script, bool interactive, std::string* error);
+  bool prepare(const std::string& script, bool interactive, bool terminal, std::string* error);
   // The steps of the script text (for tests); false with *error as above.
   bool use_script(std::string_view text, std::string* error);
   void use_source(std::unique_ptr<StepSource> source);

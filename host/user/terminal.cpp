@@ -1,5 +1,9 @@
 #include "user/terminal.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "base/text_util.h"
@@ -79,6 +83,24 @@ bool TerminalSource::interpret(const std::string& line, const Ask& ask, Step* st
   return parse_step(text, step, error);
 }
 
+int TerminalSource::next_byte() {
+  while (at_ == end_) {
+    // Waits in short steps, so that Ctrl-C is seen even when it came just
+    // before the wait began.
+    if (interrupt_ != nullptr && *interrupt_ != 0) return EOF;
+    pollfd ready{in_, POLLIN, 0};
+    int n = poll(&ready, 1, 100);
+    if (n == 0 || (n < 0 && errno == EINTR)) continue;
+    if (n < 0) return EOF;
+    ssize_t got = read(in_, buffer_, sizeof buffer_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return EOF;
+    at_ = 0;
+    end_ = static_cast<size_t>(got);
+  }
+  return static_cast<unsigned char>(buffer_[at_++]);
+}
+
 bool TerminalSource::next(const Ask& ask, Step* step) {
   show(ask);
   for (;;) {
@@ -89,10 +111,11 @@ bool TerminalSource::next(const Ask& ask, Step* step) {
     int c;
     // Room for the longest line, its CR and one byte more: longer lines
     // are refused by the step reader.
-    while ((c = std::fgetc(in_)) != EOF && c != '\n')
+    while ((c = next_byte()) != EOF && c != '\n')
       if (line.size() <= kMaxScriptLine + 1) line += static_cast<char>(c);
-    // The end of input, or a read broken off by Ctrl-C: the person is done.
-    if (c == EOF && (line.empty() || std::ferror(in_))) {
+    // The end of input, or Ctrl-C: the person is done.
+    const bool interrupted = interrupt_ != nullptr && *interrupt_ != 0;
+    if (c == EOF && (line.empty() || interrupted)) {
       out_.line("");
       return false;
     }

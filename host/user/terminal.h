@@ -10,6 +10,7 @@
 #ifndef TEVHOST_USER_TERMINAL_H
 #define TEVHOST_USER_TERMINAL_H
 
+#include <csignal>
 #include <cstdio>
 
 #include "user/menus.h"
@@ -20,7 +21,10 @@ namespace tevhost {
 
 class TerminalSource : public StepSource {
  public:
-  TerminalSource(std::FILE* in, Output& out, Menus& menus) : in_(in), out_(out), menus_(menus) {}
+  // Reads the file descriptor; stops reading when the flag (if given) is
+  // raised, even while it waits for a line.
+  TerminalSource(int in, Output& out, Menus& menus, const volatile std::sig_atomic_t* interrupt)
+      : in_(in), out_(out), menus_(menus), interrupt_(interrupt) {}
   bool next(const Ask& ask, Step* step) override;
   bool forgiving() const override { return true; }
 
@@ -28,11 +32,16 @@ class TerminalSource : public StepSource {
   void show(const Ask& ask);
   // A line as a step, with the shortcuts; false with *error.
   bool interpret(const std::string& line, const Ask& ask, Step* step, std::string* error);
+  // The next byte of input; EOF at its end or once interrupted.
+  int next_byte();
 
-  std::FILE* in_;
+  int in_;
   Output& out_;
   Menus& menus_;
+  const volatile std::sig_atomic_t* interrupt_;
   int line_ = 0;
+  char buffer_[4096];
+  size_t at_ = 0, end_ = 0;
 };
 
 }  // namespace tevhost

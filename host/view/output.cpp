@@ -53,6 +53,10 @@ void Output::end_call(std::string_view result, std::string_view outputs) {
   write(text);
 }
 
+void Output::amend_call_args(std::string args) {
+  if (!calls_.empty() && !calls_.back().head_printed) calls_.back().args = std::move(args);
+}
+
 void Output::break_off_calls(size_t depth) {
   while (calls_.size() > depth) {
     OpenCall call = std::move(calls_.back());

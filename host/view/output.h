@@ -36,6 +36,8 @@ class Output {
   // may print on the same stream.
   void begin_call(std::string name, std::string args, bool eager = false);
   void end_call(std::string_view result, std::string_view outputs);
+  // New arguments for the innermost open call, if its head is not printed.
+  void amend_call_args(std::string args);
   // Calls open in the trace, and closing those above a depth that will
   // never end (a fault broke them off): "-> name broken off".
   size_t open_calls() const { return calls_.size(); }

@@ -1,6 +1,7 @@
 #include "view/svg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -74,21 +75,62 @@ bool drawable(const Vec3& p) {
 
 double distance(const Vec3& a, const Vec3& b) { return length(a - b); }
 
+struct Point2 {
+  double x, y;
+};
+using Loop = std::vector<Point2>;
+
+// The picture draws at its own resolution: points closer than this (in
+// the picture's units) to the point kept before them are left out, so
+// that the size of the picture follows the picture, not the point count.
+constexpr double kMerge = 0.25;
+// Dots of a drawn polyline are drawn this far apart at least.
+constexpr double kDotSpacing = 4;
+
+Point2 flat(const View& v, const Vec3& p) { return {v.x(p), v.y(p)}; }
+
+// The points as the picture shows them: projected, merged to its
+// resolution, the first and the last always kept.
+Loop flat(const View& v, const std::vector<Vec3>& points) {
+  Loop out;
+  out.reserve(std::min<size_t>(points.size(), 4096));
+  for (size_t i = 0; i < points.size(); ++i) {
+    Point2 q = flat(v, points[i]);
+    if (!out.empty() && i + 1 < points.size() && std::hypot(q.x - out.back().x, q.y - out.back().y) < kMerge)
+      continue;
+    out.push_back(q);
+  }
+  return out;
+}
+
+std::string path_of(const Loop& points, bool closed) {
+  std::string d;
+  d.reserve(points.size() * 16);
+  for (size_t i = 0; i < points.size(); ++i)
+    d += (i == 0 ? "M" : "L") + f2(points[i].x) + " " + f2(points[i].y) + " ";
+  if (closed && !d.empty())
+    d += "Z";
+  else if (!d.empty())
+    d.pop_back();
+  return d;
+}
+
 // A contour as one closed run of points: each edge turned to continue
-// from where the one before ended.
-std::vector<Vec3> loop_points(const Model& m, const Contour& contour) {
+// from where the one before ended. `fine` holds every edge's points.
+std::vector<Vec3> loop_points(const Contour& contour, const std::vector<std::vector<Vec3>>& fine) {
   std::vector<Vec3> out;
   const std::vector<int>& edges = contour.edges;
   for (size_t k = 0; k < edges.size(); ++k) {
-    std::vector<Vec3> p = m.edges[edges[k]].curve.fine();
+    std::vector<Vec3> p = fine[edges[k]];
+    if (p.empty()) continue;
     if (out.empty()) {
-      if (edges.size() > 1) {
-        std::vector<Vec3> next = m.edges[edges[1]].curve.fine();
+      if (edges.size() > 1 && !fine[edges[1]].empty()) {
+        const std::vector<Vec3>& next = fine[edges[1]];
         double to_end = std::min(distance(p.back(), next.front()), distance(p.back(), next.back()));
         double to_start = std::min(distance(p.front(), next.front()), distance(p.front(), next.back()));
         if (to_start < to_end) std::reverse(p.begin(), p.end());
       }
-      out = p;
+      out = std::move(p);
       continue;
     }
     if (distance(out.back(), p.back()) < distance(out.back(), p.front())) std::reverse(p.begin(), p.end());
@@ -109,13 +151,13 @@ bool faces_at(const Surface& s, const Vec3& p, const Vec3& d) {
 
 // Whether any part of the surface faces the viewer: its normal at the
 // points of its contours (a curved face may turn partly away).
-bool turned_to(const Model& m, const Surface& s, const Vec3& d) {
+bool turned_to(const Model& m, const Surface& s, const std::vector<std::vector<Vec3>>& loops, const Vec3& d) {
   switch (s.kind) {
     case SurfaceKind::kPlane:
       return dot(s.normal, d) > 1e-9;
     case SurfaceKind::kCylinder:
-      for (int c : s.contours)
-        for (const Vec3& p : loop_points(m, m.contours[c]))
+      for (const std::vector<Vec3>& loop : loops)
+        for (const Vec3& p : loop)
           if (faces_at(s, p, d)) return true;
       return false;
     case SurfaceKind::kExtrusion:
@@ -124,17 +166,6 @@ bool turned_to(const Model& m, const Surface& s, const Vec3& d) {
       return false;
   }
   return false;
-}
-
-std::string path_of(const View& v, const std::vector<Vec3>& points, bool closed) {
-  std::string d;
-  for (size_t i = 0; i < points.size(); ++i)
-    d += (i == 0 ? "M" : "L") + f2(v.x(points[i])) + " " + f2(v.y(points[i])) + " ";
-  if (closed && !d.empty())
-    d += "Z";
-  else if (!d.empty())
-    d.pop_back();
-  return d;
 }
 
 std::string shade(double light, bool front) {
@@ -146,18 +177,22 @@ std::string shade(double light, bool front) {
   return buf;
 }
 
-struct Point2 {
-  double x, y;
+struct Box {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  void add(Point2 p) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  bool holds(Point2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
 };
 
 struct FaceDraw {
   int surface;
   bool front;
-  double depth;
-  std::string path;
-  Vec3 label_at;                           // where a pick lands on the face
-  Vec3 normal;                             // the face's normal there
-  std::vector<std::vector<Point2>> loops;  // the contours as drawn
+  double order;             // faces are drawn by it, the lowest first
+  Vec3 label_at;            // where a pick lands on the face
+  Vec3 normal;              // the face's normal there
+  std::vector<Loop> loops;  // the contours as drawn
+  Box box;
 };
 
 double segment_distance(Point2 p, Point2 a, Point2 b) {
@@ -169,9 +204,10 @@ double segment_distance(Point2 p, Point2 a, Point2 b) {
 }
 
 // Inside the face as filled (even-odd over all its contours).
-bool inside(const std::vector<std::vector<Point2>>& loops, Point2 p) {
+bool inside(const FaceDraw& f, Point2 p) {
+  if (!f.box.holds(p)) return false;
   bool in = false;
-  for (const auto& loop : loops)
+  for (const Loop& loop : f.loops)
     for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
       if ((loop[i].y > p.y) != (loop[j].y > p.y) &&
           p.x < (loop[j].x - loop[i].x) * (p.y - loop[i].y) / (loop[j].y - loop[i].y) + loop[i].x)
@@ -179,44 +215,87 @@ bool inside(const std::vector<std::vector<Point2>>& loops, Point2 p) {
   return in;
 }
 
-// A place for a face's label: inside the face as drawn, as far from its
-// outline and from labels placed before as a coarse grid finds; the
-// fallback is where a pick lands.
-Point2 label_place(const FaceDraw& f, Point2 fallback, const std::vector<Point2>& placed) {
-  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-  for (const auto& loop : f.loops)
-    for (Point2 p : loop)
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-  Point2 best = fallback;
+// The faces in the order they are drawn, each covering what was drawn
+// before it. A point of the face at `at` is in view unless a face drawn
+// after it covers the point; faces the point lies on the edge of (`beside`)
+// do not count.
+bool covered(const std::vector<FaceDraw>& faces, size_t at, Point2 p,
+             const std::array<int, 2>& beside = {-1, -1}) {
+  for (size_t j = at + 1; j < faces.size(); ++j)
+    if (faces[j].surface != beside[0] && faces[j].surface != beside[1] && inside(faces[j], p)) return true;
+  return false;
+}
+
+// A place for the label of the face at `at`: inside the face as drawn and
+// not covered, as far from its outline and from labels placed before as a
+// coarse grid finds; else where a pick lands, if that is in view. False
+// when no place is in view.
+bool label_place(const std::vector<FaceDraw>& faces, size_t at, Point2 fallback,
+                 const std::vector<Point2>& placed, Point2* place) {
+  const FaceDraw& f = faces[at];
+  const Box& b = f.box;
+  bool found = false;
   double best_score = 3;  // below this the face is too thin to hold a label
   constexpr int kSteps = 24;
   for (int i = 1; i < kSteps; ++i)
     for (int j = 1; j < kSteps; ++j) {
-      Point2 p{x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * j / kSteps};
-      if (!inside(f.loops, p)) continue;
+      Point2 p{b.x0 + (b.x1 - b.x0) * i / kSteps, b.y0 + (b.y1 - b.y0) * j / kSteps};
+      if (!inside(f, p)) continue;
       double score = 1e300;
-      for (const auto& loop : f.loops)
+      for (const Loop& loop : f.loops)
         for (size_t k = 0, m = loop.size() - 1; k < loop.size(); m = k++)
           score = std::min(score, segment_distance(p, loop[m], loop[k]));
       for (Point2 q : placed) score = std::min(score, std::hypot(p.x - q.x, p.y - q.y) - 6);
-      if (score > best_score + 1e-9) best_score = score, best = p;
+      if (score > best_score + 1e-9 && !covered(faces, at, p)) best_score = score, *place = p, found = true;
     }
-  return best;
+  if (!found && !covered(faces, at, fallback)) *place = fallback, found = true;
+  return found;
+}
+
+// The drawing order. Faces turned away come first, then the others from
+// back to front by the depth of their middle; a concave face (a hole's
+// wall) is seen through the opening in the face it is cut into, so it
+// comes right before the first of its neighbours in view.
+void order_faces(const Model& m, std::vector<FaceDraw>* faces) {
+  std::vector<const FaceDraw*> of(m.surfaces.size(), nullptr);
+  for (const FaceDraw& f : *faces) of[f.surface] = &f;
+  std::vector<double> order(faces->size());
+  for (size_t i = 0; i < faces->size(); ++i) {
+    const FaceDraw& f = (*faces)[i];
+    order[i] = f.order;
+    const Surface& s = m.surfaces[f.surface];
+    if (!f.front || s.kind != SurfaceKind::kCylinder || !s.inward) continue;
+    double first = 1e300;
+    for (int c : s.contours)
+      for (int e : m.contours[c].edges)
+        for (int n : m.edges[e].surfaces)
+          if (n >= 0 && n != f.surface && of[n]->front &&
+              !(m.surfaces[n].kind == SurfaceKind::kCylinder && m.surfaces[n].inward))
+            first = std::min(first, of[n]->order);
+    if (first < 1e300) order[i] = std::min(order[i], first - 1e-9 * (1 + std::fabs(first)));
+  }
+  for (size_t i = 0; i < faces->size(); ++i) (*faces)[i].order = order[i];
+  std::stable_sort(faces->begin(), faces->end(), [](const FaceDraw& a, const FaceDraw& b) {
+    if (a.front != b.front) return !a.front;
+    return a.order < b.order;
+  });
 }
 
 }  // namespace
 
 std::string svg_picture(const Model& m, const Display& display) {
   View v;
+  // Every edge's points, once.
+  std::vector<std::vector<Vec3>> fine;
+  fine.reserve(m.edges.size());
+  for (const Edge& e : m.edges) fine.push_back(e.curve.fine());
   // Fit the model and the polylines into the drawing area.
-  std::vector<std::vector<Vec3>> edge_points;
-  for (const Edge& e : m.edges) edge_points.push_back(e.curve.fine());
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
   auto grow = [&](const Vec3& p) {
     double x = dot(p, v.r), y = -dot(p, v.u);
     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
   };
-  for (const auto& pts : edge_points)
+  for (const auto& pts : fine)
     for (const Vec3& p : pts) grow(p);
   for (const Polyline& pl : display.polylines())
     for (const Vec3& p : pl.points)
@@ -240,32 +319,30 @@ std::string svg_picture(const Model& m, const Display& display) {
     if (hl.item.kind == Model::ItemKind::kEdge) edge_colour[hl.item.index] = hl.colour;
   }
 
-  // Faces, the far ones first: hidden faces (turned away), then the
-  // visible ones from back to front.
   const Vec3 light = unit(Vec3{-0.3, -0.5, 1.0});
   std::vector<FaceDraw> faces;
   std::vector<bool> front(m.surfaces.size(), false);
   for (size_t i = 0; i < m.surfaces.size(); ++i) {
     const Surface& s = m.surfaces[i];
+    std::vector<std::vector<Vec3>> loops;
+    for (int c : s.contours) loops.push_back(loop_points(m.contours[c], fine));
     Surface::Eval e = m.evaluate(s, s.pick_uv[0], s.pick_uv[1]);
-    FaceDraw f{static_cast<int>(i), turned_to(m, s, v.d), 0, "", e.xyz, e.normal, {}};
+    FaceDraw f{static_cast<int>(i), turned_to(m, s, loops, v.d), 0, e.xyz, e.normal, {}, {}};
     Vec3 sum{};
-    int count = 0;
-    for (int c : s.contours) {
-      std::vector<Vec3> pts = loop_points(m, m.contours[c]);
-      std::vector<Point2> flat;
-      for (const Vec3& p : pts) sum = sum + p, ++count, flat.push_back({v.x(p), v.y(p)});
-      if (flat.size() >= 3) f.loops.push_back(std::move(flat));
-      f.path += (f.path.empty() ? "" : " ") + path_of(v, pts, true);
+    size_t count = 0;
+    for (const std::vector<Vec3>& pts : loops) {
+      for (const Vec3& p : pts) sum = sum + p, ++count;
+      Loop drawn = flat(v, pts);
+      for (Point2 p : drawn) f.box.add(p);
+      if (drawn.size() >= 3) f.loops.push_back(std::move(drawn));
     }
-    f.depth = count ? v.depth((1.0 / count) * sum) : 0;
+    f.order = count ? v.depth((1.0 / static_cast<double>(count)) * sum) : 0;
     front[i] = f.front;
     faces.push_back(std::move(f));
   }
-  std::stable_sort(faces.begin(), faces.end(), [](const FaceDraw& a, const FaceDraw& b) {
-    if (a.front != b.front) return !a.front;
-    return a.depth < b.depth;
-  });
+  order_faces(m, &faces);
+  std::vector<size_t> position(m.surfaces.size());
+  for (size_t k = 0; k < faces.size(); ++k) position[faces[k].surface] = k;
 
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -298,66 +375,103 @@ std::string svg_picture(const Model& m, const Display& display) {
   out += "<g id=\"faces\">\n";
   for (const FaceDraw& f : faces) {
     const Surface& s = m.surfaces[f.surface];
+    std::string path;
+    for (const Loop& loop : f.loops) path += (path.empty() ? "" : " ") + path_of(loop, true);
     std::string fill = shade(std::max(0.0, dot(f.normal, light)), f.front);
     out += "<path class=\"face" + std::string(f.front ? "" : " hidden") + "\" id=\"" + s.name + "\" fill=\"" +
-           fill + "\" d=\"" + f.path + "\"/>\n";
+           fill + "\" d=\"" + path + "\"/>\n";
     if (surface_colour[f.surface] >= 0)
       out += "<path class=\"face\" fill=\"" + std::string(colour_of(surface_colour[f.surface]).rgb) +
-             "\" fill-opacity=\"0.78\" d=\"" + f.path + "\"/>\n";
+             "\" fill-opacity=\"0.78\" d=\"" + path + "\"/>\n";
   }
   out += "</g>\n";
 
+  // Whether a point of an edge is in view: on a face in view that turns to
+  // the viewer there, and not covered by a face drawn after that one.
+  auto edge_point_seen = [&](const Edge& e, const Vec3& p) {
+    const Point2 at = flat(v, p);
+    for (int s : e.surfaces)
+      if (s >= 0 && front[s] && faces_at(m.surfaces[s], p, v.d) &&
+          !covered(faces, position[s], at, e.surfaces))
+        return true;
+    return false;
+  };
+
+  // Highlighted edges over the faces: solid where in view, dashed where a
+  // face hides them.
   out += "<g id=\"highlighted-edges\" fill=\"none\" stroke-width=\"3.2\" stroke-linecap=\"round\">\n";
-  for (size_t i = 0; i < m.edges.size(); ++i)
-    if (edge_colour[i] >= 0)
-      out += "<path stroke=\"" + std::string(colour_of(edge_colour[i]).rgb) + "\" d=\"" +
-             path_of(v, edge_points[i], false) + "\"/>\n";
+  for (size_t i = 0; i < m.edges.size(); ++i) {
+    if (edge_colour[i] < 0) continue;
+    const std::string rgb = colour_of(edge_colour[i]).rgb;
+    const std::vector<Vec3>& pts = fine[i];
+    for (size_t from = 0; from < pts.size();) {
+      const bool seen = edge_point_seen(m.edges[i], pts[from]);
+      size_t to = from + 1;
+      while (to < pts.size() && edge_point_seen(m.edges[i], pts[to]) == seen) ++to;
+      // The run and the point after it, so that runs meet.
+      std::vector<Vec3> run(pts.begin() + from, pts.begin() + std::min(to + 1, pts.size()));
+      if (run.size() >= 2)
+        out += "<path stroke=\"" + rgb + (seen ? "" : "\" stroke-width=\"1.6\" stroke-dasharray=\"4 3") +
+               "\" d=\"" + path_of(flat(v, run), false) + "\"/>\n";
+      from = to;
+    }
+  }
   out += "</g>\n";
 
   out += "<g id=\"polylines\" fill=\"none\" stroke-width=\"1.8\" stroke-linejoin=\"round\">\n";
   for (const Polyline& pl : display.polylines()) {
     std::vector<Vec3> pts;
+    pts.reserve(pl.points.size());
     for (const Vec3& p : pl.points)
       if (drawable(p)) pts.push_back(p);
+    const Loop drawn = flat(v, pts);
     const char* rgb = colour_of(pl.colour).rgb;
-    if (pts.size() >= 2)
-      out += "<path stroke=\"" + std::string(rgb) + "\" d=\"" + path_of(v, pts, false) + "\"/>\n";
-    for (const Vec3& p : pts)
-      out += "<circle cx=\"" + f2(v.x(p)) + "\" cy=\"" + f2(v.y(p)) + "\" r=\"1.7\" fill=\"" + rgb +
+    if (drawn.size() >= 2)
+      out += "<path stroke=\"" + std::string(rgb) + "\" d=\"" + path_of(drawn, false) + "\"/>\n";
+    // A dot for each point, as long as the dots stay apart.
+    const Point2* last = nullptr;
+    for (const Point2& p : drawn) {
+      if (last != nullptr && &p != &drawn.back() && std::hypot(p.x - last->x, p.y - last->y) < kDotSpacing &&
+          drawn.size() > 64)
+        continue;
+      out += "<circle cx=\"" + f2(p.x) + "\" cy=\"" + f2(p.y) + "\" r=\"1.7\" fill=\"" + rgb +
              "\" stroke=\"none\"/>\n";
+      last = &p;
+    }
   }
   out += "</g>\n";
 
   // Labels: the names picks use, on what is in view; the legend lists the
   // rest.
   std::vector<std::string> hidden;
-  out += "<g id=\"labels\" text-anchor=\"middle\">\n";
-  // Visible faces choose their places first, the nearest first.
+  std::vector<bool> labelled(m.surfaces.size(), false);
+  std::string labels;
+  // Faces in view choose their places first, the nearest first.
   std::vector<Point2> placed;
-  for (auto it = faces.rbegin(); it != faces.rend(); ++it) {
-    const FaceDraw& f = *it;
+  for (size_t k = faces.size(); k-- > 0;) {
+    const FaceDraw& f = faces[k];
     if (!f.front) continue;
-    const Surface& s = m.surfaces[f.surface];
-    Point2 at = label_place(f, {v.x(f.label_at), v.y(f.label_at)}, placed);
+    Point2 at{};
+    if (!label_place(faces, k, flat(v, f.label_at), placed, &at)) continue;
     placed.push_back(at);
-    out += "<text class=\"label surface\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" + xml(s.name) +
-           "</text>\n";
+    labelled[f.surface] = true;
+    labels += "<text class=\"label surface\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" +
+              xml(m.surfaces[f.surface].name) + "</text>\n";
   }
   for (size_t i = 0; i < m.surfaces.size(); ++i)
-    if (!front[i]) hidden.push_back(m.surfaces[i].name);
+    if (!labelled[i]) hidden.push_back(m.surfaces[i].name);
   for (size_t i = 0; i < m.edges.size(); ++i) {
     const Edge& e = m.edges[i];
-    bool seen = false;
     Vec3 mid = e.curve.point(0.5);
-    for (int s : e.surfaces) seen = seen || (s >= 0 && front[s] && faces_at(m.surfaces[s], mid, v.d));
-    if (!seen) {
+    Point2 at = flat(v, mid);
+    if (!edge_point_seen(e, mid)) {
       hidden.push_back(e.name);
       continue;
     }
-    out += "<text class=\"label edge\" x=\"" + f2(v.x(mid)) + "\" y=\"" + f2(v.y(mid) + 3) + "\">" +
-           xml(e.name) + "</text>\n";
+    labels += "<text class=\"label edge\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" + xml(e.name) +
+              "</text>\n";
   }
-  out += "</g>\n";
+  out += "<g id=\"labels\" text-anchor=\"middle\">\n" + labels + "</g>\n";
 
   // The legend.
   double x = kDrawWidth + 18, y = 30;
@@ -384,7 +498,7 @@ std::string svg_picture(const Model& m, const Display& display) {
     out += "<rect x=\"" + f2(x + 8) + "\" y=\"" + f2(y - 9) + "\" width=\"14\" height=\"10\" fill=\"" +
            colour_of(hl.colour).rgb + "\" stroke=\"#343a40\" stroke-width=\"0.5\"/>\n";
     bool in_view = true;
-    if (hl.item.kind == Model::ItemKind::kSurface) in_view = front[hl.item.index];
+    if (hl.item.kind == Model::ItemKind::kSurface) in_view = labelled[hl.item.index];
     line("legend", m.item_text(hl.item) + ", colour " + colour_text(hl.colour) + (in_view ? "" : ", hidden"),
          28);
   }

@@ -634,6 +634,21 @@ TEST_F(GeomApi, EmptyTessellationStillGivesAnArrayToRelease) {
   EXPECT_EQ(host().display().arrays_live(), 0);
 }
 
+TEST_F(GeomApi, TheTraceOfALongPolylineListsItsFirstPoints) {
+  host().out().set_trace(true);
+  std::vector<TevPoint3d> points(100);
+  for (size_t i = 0; i < points.size(); ++i)
+    points[i][0] = static_cast<double>(i), points[i][1] = points[i][2] = 0;
+  api::TevGraphicsPolylineDraw(ctx, points.data(), static_cast<int>(points.size()));
+  std::string t = transcript();
+  EXPECT_NE(t.find("points=(0, 0, 0) (1, 0, 0) "), std::string::npos) << t;
+  EXPECT_NE(t.find(" (31, 0, 0) ... (the first 32 of 100)\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("(32, 0, 0)"), std::string::npos) << t;
+  EXPECT_NE(t.find("draw: polyline 1 in colour 1 (dark grey), 100 points from (0, 0, 0) to (99, 0, 0)"),
+            std::string::npos)
+      << t;
+}
+
 TEST_F(GeomApi, TraceShowsItemsByName) {
   host().out().set_trace(true);
   TevGeomitem e22 = item("E22");

@@ -105,14 +105,14 @@ TEST(HostSvgOption, PictureIsWrittenAtTheEndTheSameEveryRun) {
   EXPECT_EQ(tevtest::read_file(dir / "again.svg"), svg);
 }
 
-TEST(HostSvgOption, PictureThatCannotBeWrittenFailsTheRun) {
+TEST(HostSvgOption, PictureThatCannotBeWrittenIsRefusedBeforeThePluginLoads) {
   tevtest::ChildResult r = run_host({"--svg", "/nonexistent/dir/picture.svg", plugin_path("raw_plugin")});
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 5);
   EXPECT_NE(r.err.find("tevhost: cannot write the picture \"/nonexistent/dir/picture.svg\""),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.out.find("host: user_terminate_plus returned"), std::string::npos) << "the session itself ran";
+  EXPECT_EQ(r.out.find("host: loaded plug-in"), std::string::npos) << "the session does not run: " << r.out;
 }
 
 TEST(HostSvgOption, OptionsNeedTheirFiles) {

@@ -1,10 +1,15 @@
 // Message files, the texts made from them with their values, and the
 // message host functions as a plug-in calls them.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "api/api.h"
 #include "base/text_util.h"
@@ -59,7 +64,25 @@ TEST(MessageFormat, FillsInEachValueOrSaysWhatIsWrong) {
       {{"text ends in a conversion", "50 %", TEV_TK_MSG_FMT_ERROR, "50 %", "ends inside a conversion"},
        &doubles},
   };
-  for (const Row& row : rows) {
+  // Words that are not addresses of values: what lies beyond the values a
+  // call passed. A function's address is code; 16 is no memory at all.
+  const MessageValues into_code = {&d1, reinterpret_cast<const void*>(&tevhost::parse_message_file)};
+  const MessageValues nowhere = {&d1, reinterpret_cast<const void*>(static_cast<uintptr_t>(16))};
+  const Row more_rows[] = {
+      {{"a value word in code", "%f and %f", TEV_TK_MSG_FMT_ERROR, "10.000000 and %f",
+        "value 2 (%f) points into code, not at a value; the message may ask for more values than the call "
+        "passed"},
+       &into_code},
+      {{"a value word nowhere", "%f and %d", TEV_TK_MSG_FMT_ERROR, "10.000000 and %d",
+        "value 2 (%d) is not an address the host can read; the message may ask for more values than the call "
+        "passed"},
+       &nowhere},
+      {{"a text nowhere", "%f %s", TEV_TK_MSG_FMT_ERROR, "10.000000 %s", "value 2 (%s) is not an address"},
+       &nowhere},
+  };
+  std::vector<Row> all(std::begin(rows), std::end(rows));
+  all.insert(all.end(), std::begin(more_rows), std::end(more_rows));
+  for (const Row& row : all) {
     SCOPED_TRACE(row.c.what);
     std::string out, problem;
     EXPECT_EQ(tevhost::format_message(row.c.text, *row.values, &out, &problem), row.c.status) << problem;
@@ -101,6 +124,23 @@ TEST(MessageFile, KeysTextsCommentsAndMalformedLines) {
   EXPECT_EQ(f.problems[1], "m.txt:7: expected a key before \"=\"");
   EXPECT_EQ(f.problems[2], "m.txt:8: a key has no blanks in it: \"two words\"");
   EXPECT_EQ(f.problems[3], "m.txt:9: key Dia is listed again; the first one counts");
+}
+
+TEST(MessageFormat, ATextIsReadNoFurtherThanReadableMemory) {
+  // A text without a terminator at the very end of readable memory.
+  const long page = sysconf(_SC_PAGESIZE);
+  char* area =
+      static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(area, MAP_FAILED);
+  ASSERT_EQ(mprotect(area + page, page, PROT_NONE), 0);
+  char* text = area + page - 3;
+  std::memcpy(text, "abc", 3);
+  const MessageValues values = {text};
+  std::string out, problem;
+  EXPECT_EQ(tevhost::format_message("[%s]", values, &out, &problem), TEV_TK_MSG_FMT_ERROR);
+  EXPECT_EQ(out, "[abc]");
+  EXPECT_EQ(problem, "value 1 (%s) runs into memory the host cannot read before its end");
+  munmap(area, 2 * page);
 }
 
 // Every key the sample uses, with the number of values it takes.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/demo_part.h"
 
@@ -128,6 +129,14 @@ TEST(ModelFile, MalformedFilesAreRefusedWithTheirPlace) {
        "at edges[3].radius: the number must lie within -1e9 and 1e9"},
       {"pick point of one number", replaced(t, "\"contours\"", "\"pick_uv\": [1], \"contours\""),
        "at surfaces[0].pick_uv: expected an array of 2 numbers (u, v)"},
+      // Numbers a double cannot hold are refused at their place, as the
+      // others are.
+      {"number too large", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [10, 1e400, 0]"),
+       "at edges[0].to[1]: the number '1e400' is out of range"},
+      {"number too small", replaced(t, "\"from\": [0, 10, 0]", "\"from\": [0, -1e318, 0]"),
+       "at edges[2].from[1]: the number '-1e318' is out of range"},
+      {"number too large at the top", replaced(t, "\"name\": \"triangle\"", "\"name\": 1e999"),
+       "at name: the number '1e999' is out of range"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,6 +147,107 @@ TEST(ModelFile, MalformedFilesAreRefusedWithTheirPlace) {
     EXPECT_EQ(error.rfind("model.json: ", 0), 0u) << error;
     EXPECT_EQ(m.name, "demo plate") << "a refused file leaves the model as it was";
   }
+}
+
+// A square of four lines in the plane z = 0, its corners (0, 0), (S, 0),
+// (S, S), (0, S) times the size; the edges and the contour as given.
+std::string square(const std::vector<std::string>& edges, const std::string& contour) {
+  std::string list;
+  for (const std::string& e : edges) list += (list.empty() ? "" : ",\n    ") + e;
+  return R"({"features": [{"type": 917}], "edges": [
+    )" + list +
+         R"(],
+  "surfaces": [{"feature": "F1", "kind": "plane", "origin": [0, 0, 0], "normal": [0, 0, 1], "contours": [)" +
+         contour + "]}]}";
+}
+std::string line(const std::string& from, const std::string& to) {
+  return R"({"curve": "line", "from": )" + from + R"(, "to": )" + to + "}";
+}
+const std::vector<std::string> kSquare = {line("[0, 0, 0]", "[10, 0, 0]"), line("[10, 0, 0]", "[10, 10, 0]"),
+                                          line("[10, 10, 0]", "[0, 10, 0]"), line("[0, 10, 0]", "[0, 0, 0]")};
+std::vector<std::string> with(std::vector<std::string> edges, size_t i, const std::string& edge) {
+  edges[i] = edge;
+  return edges;
+}
+
+// A cylinder of radius 5 around the Z axis from z = 0 to 10, its face
+// bounded the way converted parts bound it: the top circle, the seam
+// down, the bottom circle, the seam up again.
+const char kSeamedCylinder[] = R"({"features": [{"type": 917}],
+  "edges": [{"curve": "circle", "center": [0, 0, 10], "radius": 5},
+            {"curve": "line", "from": [5, 0, 0], "to": [5, 0, 10]},
+            {"curve": "circle", "center": [0, 0, 0], "radius": 5}],
+  "surfaces": [{"feature": "F1", "kind": "cylinder", "origin": [0, 0, 0], "axis": [0, 0, 1], "radius": 5,
+                "contours": [["E1", "E2", "E3", "E2"]]}]})";
+
+TEST(ModelContours, ContoursThatDoNotHoldTogetherAreRefusedAtTheirPlace) {
+  const BadCase cases[] = {
+      {"edges out of order", square(kSquare, R"(["E1", "E3", "E2", "E4"])"),
+       "at surfaces[0].contours[0][1]: E3 does not connect to E1 before it: the nearest end lies 10 away (E2 "
+       "does: the edges are out of order)"},
+      {"a gap", square(with(kSquare, 2, line("[10, 10.5, 0]", "[0, 10, 0]")), R"(["E1", "E2", "E3", "E4"])"),
+       "at surfaces[0].contours[0][2]: E3 does not connect to E2 before it: the nearest end lies 0.5 away"},
+      {"not closed", square(kSquare, R"(["E1", "E2", "E3"])"),
+       "at surfaces[0].contours[0][2]: the contour does not close: E3 ends 10 away from where E1 starts"},
+      {"one edge that is no loop", square(kSquare, R"(["E1", "E2", "E3", "E4"], ["E1"])"),
+       "at surfaces[0].contours[1][0]: E1 alone does not close the contour: its ends lie 10 apart"},
+      {"an edge leaving the plane",
+       square(
+           with(with(kSquare, 2, line("[10, 10, 0]", "[0, 10, 0.5]")), 3, line("[0, 10, 0.5]", "[0, 0, 0]")),
+           R"(["E1", "E2", "E3", "E4"])"),
+       "at surfaces[0].contours[0][2]: E3 leaves the plane of S1: a point of it lies 0.5 off the plane"},
+      {"an edge leaving the cylinder",
+       replaced(kSeamedCylinder, "\"center\": [0, 0, 0], \"radius\": 5",
+                "\"center\": [0, 0, 0], \"radius\": 6"),
+       "at surfaces[0].contours[0][2]: E3 leaves the cylinder of S1: a point of it lies 1 off the cylinder"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m;
+    std::string error;
+    EXPECT_FALSE(load_model_text(c.text, "part.json", &m, &error));
+    EXPECT_EQ(error, std::string("part.json: ") + c.message);
+  }
+}
+
+TEST(ModelContours, EdgesRunEitherWaySeamsComeTwiceAndEndsMeetWithinTheModelsTolerance) {
+  struct Good {
+    const char* what;
+    std::string text;
+  };
+  // The same square 1000 times larger, its third corner 0.001 off: within
+  // 1e-6 of the model's size (its diagonal, 14142), where 0.1 is not.
+  auto big = [](const char* off) {
+    return square(
+        {line("[0, 0, 0]", "[10000, 0, 0]"), line("[10000, 0, 0]", "[10000, 10000, 0]"),
+         line(std::string("[10000, ") + off + ", 0]", "[0, 10000, 0]"), line("[0, 10000, 0]", "[0, 0, 0]")},
+        R"(["E1", "E2", "E3", "E4"])");
+  };
+  const Good cases[] = {
+      {"edges running backwards",
+       square(with(with(kSquare, 1, line("[10, 10, 0]", "[10, 0, 0]")), 3, line("[0, 0, 0]", "[0, 10, 0]")),
+              R"(["E1", "E2", "E3", "E4"])")},
+      {"the first edge backwards",
+       square(with(kSquare, 0, line("[10, 0, 0]", "[0, 0, 0]")), R"(["E1", "E2", "E3", "E4"])")},
+      {"the loop the other way round", square(kSquare, R"(["E4", "E3", "E2", "E1"])")},
+      {"a seam twice", kSeamedCylinder},
+      {"ends within the tolerance", big("10000.001")},
+  };
+  for (const Good& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m;
+    std::string error;
+    EXPECT_TRUE(load_model_text(c.text, "part.json", &m, &error)) << error;
+  }
+  Model m;
+  std::string error;
+  ASSERT_TRUE(load_model_text(kSeamedCylinder, "part.json", &m, &error)) << error;
+  EXPECT_EQ(m.edges[1].surfaces[0], 0) << "the seam has the cylinder on both sides";
+  EXPECT_EQ(m.edges[1].surfaces[1], 0);
+  EXPECT_FALSE(load_model_text(big("10000.1"), "part.json", &m, &error));
+  EXPECT_NE(error.find("E3 does not connect to E2 before it: the nearest end lies 0.1 away"),
+            std::string::npos)
+      << error;
 }
 
 TEST(ModelFile, FileThatCannotBeOpened) {

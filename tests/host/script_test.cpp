@@ -79,6 +79,22 @@ TEST(ScriptStep, BadLinesSayWhatWasExpected) {
   }
 }
 
+TEST(Script, TheLongestLineCountsTheLineNotItsEnd) {
+  // "pick " and a name that fills the line to exactly the limit.
+  const std::string longest = "pick " + std::string(tevhost::kMaxScriptLine - 5, 'E');
+  for (const char* end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+    std::vector<Step> steps;
+    std::string error;
+    EXPECT_TRUE(tevhost::parse_script("menubar sample\n" + longest + end + "quit" + end, &steps, &error))
+        << error;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[1].item.size(), tevhost::kMaxScriptLine - 5);
+    EXPECT_FALSE(tevhost::parse_script(longest + "E" + end, &steps, &error));
+    EXPECT_EQ(error, "script:1: the line is longer than 1024 bytes");
+  }
+}
+
 TEST(Script, NumbersStepsByLineAndStopsAtTheFirstBadLine) {
   std::vector<Step> steps;
   std::string error;

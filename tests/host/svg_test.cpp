@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/demo_part.h"
+#include "model/model_json.h"
+#include "support/temp_dir.h"
 #include "view/display.h"
 
 namespace {
@@ -109,7 +113,9 @@ TEST_F(Picture, ShowsTheModelHighlightsAndDrawings) {
   for (const char* in_view : {"S1", "S3", "E1", "E22", "E6"})
     EXPECT_NE(svg.find(std::string(">") + in_view + "</text>"), std::string::npos) << in_view;
   EXPECT_NE(svg.find(">Not in view</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">S2 S8 S9 E13 E14 E21 E25</text>"), std::string::npos) << "the bottom, back and left";
+  // The bottom, back and left; and the bottom rims of the notch (E11) and
+  // of the hole (E24) at their middles, which the top face hides.
+  EXPECT_NE(svg.find(">S2 S8 S9 E11 E13 E14 E21 E24 E25</text>"), std::string::npos) << "not in view";
   // In their colours: the top face and the round filled, the rim edge
   // stroked, the polyline with its three points.
   EXPECT_EQ(count_of(svg, "fill=\"#f76707\" fill-opacity"), 1u);
@@ -125,6 +131,106 @@ TEST_F(Picture, ShowsTheModelHighlightsAndDrawings) {
 
   // The same session, the same picture.
   EXPECT_EQ(tevhost::svg_picture(model, display), svg);
+}
+
+// The box around the points of one loop (from 0) of a face's path.
+struct Box2 {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  bool holds(double x, double y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
+};
+Box2 loop_box(std::string d, size_t index) {
+  size_t start = 0;
+  for (size_t i = 0; i <= index; ++i) start = d.find('M', i == 0 ? 0 : start + 1);
+  std::string loop = d.substr(start, d.find('Z', start) - start);
+  for (char& c : loop)
+    if (c == 'M' || c == 'L') c = ' ';
+  std::istringstream in(loop);
+  Box2 box;
+  for (double x, y; in >> x >> y;)
+    box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x), box.y0 = std::min(box.y0, y),
+    box.y1 = std::max(box.y1, y);
+  return box;
+}
+std::string attribute(const std::string& svg, const std::string& element_start, const std::string& name) {
+  size_t at = svg.find(element_start);
+  if (at == std::string::npos) return {};
+  size_t from = svg.find(" " + name + "=\"", at) + name.size() + 3;
+  return svg.substr(from, svg.find('"', from) - from);
+}
+
+TEST_F(Picture, AHoleDeeperThanItIsWideShowsOnlyItsOpening) {
+  // The example plate made 12 thick: its hole (radius 4) is deeper than it
+  // is wide, and its bottom rim lies behind the top face.
+  std::string text = tevtest::read_file(std::string(TEVHOST_TEST_SOURCE_DIR) + "/models/square_plate.json");
+  for (size_t at = text.find(", 5]"); at != std::string::npos; at = text.find(", 5]", at))
+    text.replace(at, 4, ", 12]");
+  tevhost::Model model;
+  std::string error;
+  ASSERT_TRUE(tevhost::load_model_text(text, "deep.json", &model, &error)) << error;
+  tevhost::Output out(file_);
+  tevhost::Display display(out);
+  std::string svg = tevhost::svg_picture(model, display);
+
+  // The hole's wall is drawn before the top face it is seen through.
+  size_t wall = svg.find("id=\"S7\""), top = svg.find("id=\"S1\"");
+  ASSERT_NE(wall, std::string::npos);
+  EXPECT_LT(wall, top);
+  // The bottom rim has no label on the picture and is listed as not in view.
+  EXPECT_EQ(svg.find(">E14</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">S2 S5 S6 E7 E8 E12 E14</text>"), std::string::npos)
+      << svg.substr(svg.find("Not in view"));
+  // The wall's label lies in the opening: inside the box of the top face's
+  // second loop, the hole's rim as drawn.
+  Box2 opening = loop_box(attribute(svg, "id=\"S1\"", "d"), 1);
+  size_t label = svg.find(">S7</text>");
+  ASSERT_NE(label, std::string::npos);
+  size_t tag = svg.rfind("<text", label);
+  double x = std::stod(attribute(svg.substr(tag), "<text", "x"));
+  double y = std::stod(attribute(svg.substr(tag), "<text", "y")) - 3;
+  EXPECT_TRUE(opening.holds(x, y)) << x << " " << y << " not in " << opening.x0 << ".." << opening.x1 << " x "
+                                   << opening.y0 << ".." << opening.y1;
+  // The top rim is labelled.
+  EXPECT_NE(svg.find(">E13</text>"), std::string::npos);
+}
+
+TEST_F(Picture, LargeGeometryIsDrawnAtThePicturesResolution) {
+  // A face bounded by a spline through 200,000 points and a line, and a
+  // polyline of a million points drawn over it.
+  tevhost::Model model;
+  model.name = "large";
+  model.features.push_back({"", "", 0, 917, {}, {}});
+  tevhost::Edge spline;
+  spline.curve.kind = tevhost::CurveKind::kSpline;
+  const int n = 200000;
+  for (int i = 0; i < n; ++i) spline.curve.points.push_back({100.0 * i / (n - 1), 5 * std::sin(i * 0.01), 0});
+  spline.curve.points.back() = {100, 0, 0};
+  spline.curve.points.front() = {0, 0, 0};
+  tevhost::Edge back;
+  back.curve.from = {100, 0, 0};
+  back.curve.to = {0, 0, 0};
+  model.edges = {spline, back};
+  model.contours.push_back({"", -1, {0, 1}});
+  tevhost::Surface face;
+  face.feature = 0;
+  face.contours = {0};
+  model.surfaces.push_back(face);
+  tevhost::ModelFault fault;
+  ASSERT_TRUE(model.finish(&fault)) << fault.text;
+
+  tevhost::Output out(file_);
+  tevhost::Display display(out);
+  std::vector<tevhost::Vec3> points;
+  for (int i = 0; i < 1000000; ++i) points.push_back({100.0 * i / 999999, 3 * std::sin(i * 0.001), 2});
+  display.draw_polyline(std::move(points), 9);
+  std::string svg = tevhost::svg_picture(model, display);
+
+  EXPECT_EQ(xml_problem(svg), "");
+  EXPECT_NE(svg.find(">polyline 1: 1000000 points, colour 9 (drawing)</text>"), std::string::npos);
+  // Its size follows the picture: points closer than a fraction of a
+  // picture unit are merged, dots are drawn only where they stay apart.
+  EXPECT_LT(svg.size(), 3000000u);
+  EXPECT_LT(count_of(svg, "<circle"), 2000u);
+  EXPECT_GT(count_of(svg, "<circle"), 10u);
 }
 
 TEST_F(Picture, TextsAreEscapedAndBadPointsLeftOut) {

@@ -23,6 +23,34 @@ ChildResult run_host(const std::vector<std::string>& args, const std::string& di
 // program and the arguments.
 std::vector<std::string> host_command(const std::vector<std::string>& args);
 
+// tevhost running beside the test, for a test that talks to it as a person
+// at a terminal does: its standard input is a pipe the test writes to, its
+// standard output one the test reads.
+class RunningHost {
+ public:
+  RunningHost(const std::vector<std::string>& args, const std::string& directory = {});
+  ~RunningHost();
+  RunningHost(const RunningHost&) = delete;
+  RunningHost& operator=(const RunningHost&) = delete;
+
+  // Waits until the output holds the text (counting from where the last
+  // wait found its text) or `seconds` pass; whether it came.
+  bool wait_for(const std::string& text, double seconds = 30);
+  void type(const std::string& text);
+  void signal(int number);
+  // Closes its input, waits for its end and returns what it printed and
+  // how it ended.
+  ChildResult finish();
+
+ private:
+  void read_some(int milliseconds);
+
+  int pid_ = -1;
+  int in_ = -1, out_ = -1, err_ = -1;
+  size_t seen_ = 0;
+  ChildResult result_;
+};
+
 }  // namespace tevtest
 
 #endif

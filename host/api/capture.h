@@ -1,0 +1,22 @@
+// The transcript as a file. While a capture lasts, standard output (the
+// host's lines and whatever the plug-in prints) goes to a file of the
+// host's; at its end, or when the plug-in ends the process itself (exit),
+// what was written is copied to the real standard output.
+#ifndef TEVHOST_API_CAPTURE_H
+#define TEVHOST_API_CAPTURE_H
+
+#include <string>
+
+namespace tevhost {
+
+// Starts the capture. False with *error when standard output cannot be
+// moved to a file.
+bool begin_capture(std::string* error);
+
+// Ends the capture: standard output is the real one again, with what was
+// written in the meantime. Returns that text.
+std::string end_capture();
+
+}  // namespace tevhost
+
+#endif

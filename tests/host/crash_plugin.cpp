@@ -1,0 +1,130 @@
+// A plug-in built with the client library that fails on purpose, for the
+// host's guard: each button of its "crash" menu (tests/host/crash_text)
+// fails another way. With CRASH_PLUGIN=start it faults in app_initialize,
+// with CRASH_PLUGIN=end in app_terminate.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "tev/tev.h"
+
+namespace {
+
+constexpr TevWchar kMessages[] = u"crash.txt";
+constexpr char kEmpty[sizeof(TevWord)] = {};
+
+// Kept where the compiler cannot see that it is null or zero.
+volatile int* volatile g_null = nullptr;
+volatile int g_zero = 0;
+
+bool crash_at(const char* when) {
+  const char* at = std::getenv("CRASH_PLUGIN");
+  return at != nullptr && std::strcmp(at, when) == 0;
+}
+
+void null_write() { *g_null = 1; }
+
+int null_write_action(TevWord, TevWord) {
+  null_write();
+  return 0;
+}
+
+int feature_action(TevFeature*, TevStatus, void*) {
+  null_write();
+  return 0;
+}
+
+int visit_action(TevWord, TevWord) {
+  TevMdl model = nullptr;
+  TevMdlCurrentGet(&model);
+  return TevSolidFeatVisit(model, feature_action, nullptr, nullptr);
+}
+
+int divide_action(TevWord, TevWord) { return 100 / g_zero; }
+
+int trap_action(TevWord, TevWord) { __builtin_trap(); }
+
+int abort_action(TevWord, TevWord) { std::abort(); }
+
+int throw_action(TevWord, TevWord) { throw std::runtime_error("the crash plug-in threw"); }
+
+// Deeper without end while the flag stays set (it always does).
+volatile bool g_deeper = true;
+int recurse(int depth) {
+  volatile char room[256];
+  room[0] = static_cast<char>(depth);
+  return (g_deeper ? recurse(depth + 1) : 0) + room[0];
+}
+
+int overflow_action(TevWord, TevWord) { return recurse(0); }
+
+int bad_pointer_action(TevWord, TevWord) {
+  // Points the host cannot read: refused with a note. A message key it
+  // cannot read: the host faults reading it.
+  TevGraphicsPolylineDraw(reinterpret_cast<TevPoint3d*>(static_cast<uintptr_t>(16)), 5);
+  return TevMessageDisplay(kMessages, reinterpret_cast<const char*>(static_cast<uintptr_t>(16)));
+}
+
+int fatal_action(TevWord, TevWord) { report_fatal("crash_plugin", "a fatal stop asked for"); }
+
+int wreck_output_action(TevWord, TevWord) {
+  // The next write to standard output copies into a buffer at address 16.
+  stdout->_IO_write_ptr = reinterpret_cast<char*>(16);
+  stdout->_IO_write_end = reinterpret_cast<char*>(0x7fff0000);
+  null_write();
+  return 0;
+}
+
+int short_values_action(TevWord, TevWord) {
+  const double one = 1.5;
+  return TevMessageDisplay(kMessages, "Two", &one);
+}
+
+struct Button {
+  const char* name;
+  TevAction action;
+};
+
+int open_crash_menu(TevWord, TevWord) {
+  int id = 0;
+  TevMenuFileRegister("crash", "crash.mnu", &id);
+  const Button buttons[] = {
+      {"null_write", null_write_action},
+      {"visit", visit_action},
+      {"divide", divide_action},
+      {"trap", trap_action},
+      {"abort", abort_action},
+      {"throw", throw_action},
+      {"overflow", overflow_action},
+      {"bad_pointer", bad_pointer_action},
+      {"fatal", fatal_action},
+      {"wreck_output", wreck_output_action},
+      {"short_values", short_values_action},
+      {"QUIT", reinterpret_cast<TevAction>(reinterpret_cast<void (*)(void)>(TevMenuDelete))},
+  };
+  for (const Button& b : buttons) TevMenubuttonActionSet("crash", b.name, b.action, 0, 0);
+  TevMenuCreate(0, "crash", &id);
+  int result = 0;
+  TevMenuProcess(kEmpty, &result);
+  std::printf("crash: the menu returned\n");
+  return 0;
+}
+
+int crash_access(TevWord) { return 3; }
+
+}  // namespace
+
+extern "C" int app_initialize(TevWord, TevWord, const char*, const char*, TevWchar*) {
+  if (crash_at("start")) null_write();
+  TevMenubarMenuAdd("bar", "-bar", "Help", 1, kMessages);
+  TevWord command = 0;
+  TevCmdActionAdd("crash", open_crash_menu, 2, crash_access, 1, 1, &command);
+  TevMenubarmenuPushbuttonAdd("bar", "crash", "-crash", kEmpty, kEmpty, 1, command, kMessages);
+  return 0;
+}
+
+extern "C" int app_terminate(void) {
+  if (crash_at("end")) null_write();
+  return std::printf("crash END\n");
+}
