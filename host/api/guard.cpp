@@ -69,8 +69,11 @@ void install_guard() {
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int i = 0; i < kSignalCount; ++i) sigaction(kFaultSignals[i], &action, &g_previous[i]);
-  // Ctrl-C breaks off a read from the terminal (no SA_RESTART); the second
-  // one is the default again.
+}
+
+void catch_interrupt() {
+  // Ctrl-C breaks off a wait for input (no SA_RESTART); the second one is
+  // the default again.
   struct sigaction interrupt {};
   interrupt.sa_handler = on_interrupt;
   interrupt.sa_flags = SA_RESETHAND;

@@ -26,10 +26,14 @@ struct Fault {
   std::string exception;       // what() of an exception, or "an exception"
 };
 
-// Installs the handlers of the faults and of Ctrl-C, with a stack of their
-// own (so that a plug-in that overflows its stack is caught as well). Later
-// calls do nothing.
+// Installs the handlers of the faults, with a stack of their own (so that
+// a plug-in that overflows its stack is caught as well). Later calls do
+// nothing.
 void install_guard();
+
+// Makes Ctrl-C raise the flag of interrupt_flag() (once: a second Ctrl-C
+// ends the process the usual way).
+void catch_interrupt();
 
 // Runs invoke under the guard. True with *result when it returned; false
 // with *fault when it faulted or threw.

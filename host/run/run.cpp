@@ -8,6 +8,7 @@
 
 #include "api/capture.h"
 #include "api/entries.h"
+#include "api/guard.h"
 #include "base/exit_status.h"
 #include "base/text_util.h"
 #include "model/demo_part.h"
@@ -60,6 +61,7 @@ Run::Run(Options options, Output& out) : options_(std::move(options)), out_(out)
   out_.set_trace(options_.trace);
   host_.refuse_version(options_.refuse_version);
   host_.name_addresses_with([this](const void* address) { return plugin_.describe(address); });
+  catch_interrupt();
 }
 
 bool Run::load_model() {
