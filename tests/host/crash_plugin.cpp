@@ -77,8 +77,11 @@ int wreck_output_action(TevWord, TevWord) {
 }
 
 int short_values_action(TevWord, TevWord) {
+  // The message takes two values; the second word is what a call that
+  // passed only one leaves there at its worst: no address at all. (What a
+  // real caller leaves differs from build to build.)
   const double one = 1.5;
-  return TevMessageDisplay(kMessages, "Two", &one);
+  return TevMessageDisplay(kMessages, "Two", &one, reinterpret_cast<const void*>(static_cast<uintptr_t>(16)));
 }
 
 struct Button {

@@ -174,14 +174,14 @@ TEST(HostGuard, TheLibrarysFatalStopStaysStatus2WithItsLines) {
 }
 
 TEST(HostGuard, AMessageAskingForMoreValuesThanTheCallPassedIsNoted) {
-  // The message "Two" has two %f; the plug-in passes one value, and the word
-  // after it is whatever lay in its frame.
+  // The message "Two" has two %f; the plug-in passes one value and, where
+  // the second would be, a word that is no address.
   CrashRun run("menubar crash\nchoose short_values\nchoose QUIT\n");
   const tevtest::ChildResult& r = run.result;
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-  expect_in_order(r.out, {"note: TevMessageDisplay: message \"Two\": value 2 (%f) ",
-                          "; the message may ask for more values than the call passed\n",
+  expect_in_order(r.out, {"note: TevMessageDisplay: message \"Two\": value 2 (%f) is not an address the host "
+                          "can read; the message may ask for more values than the call passed\n",
                           "message: Two: 1.500000 and %f\n", "menu: crash short_values returned -30\n"});
 }
 

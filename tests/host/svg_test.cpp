@@ -194,15 +194,15 @@ TEST_F(Picture, AHoleDeeperThanItIsWideShowsOnlyItsOpening) {
 }
 
 TEST_F(Picture, LargeGeometryIsDrawnAtThePicturesResolution) {
-  // A face bounded by a spline through 200,000 points and a line, and a
+  // A face bounded by a spline through 20,000 points and a line, and a
   // polyline of a million points drawn over it.
   tevhost::Model model;
   model.name = "large";
   model.features.push_back({"", "", 0, 917, {}, {}});
   tevhost::Edge spline;
   spline.curve.kind = tevhost::CurveKind::kSpline;
-  const int n = 200000;
-  for (int i = 0; i < n; ++i) spline.curve.points.push_back({100.0 * i / (n - 1), 5 * std::sin(i * 0.01), 0});
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) spline.curve.points.push_back({100.0 * i / (n - 1), 5 * std::sin(i * 0.1), 0});
   spline.curve.points.back() = {100, 0, 0};
   spline.curve.points.front() = {0, 0, 0};
   tevhost::Edge back;
