@@ -9,7 +9,7 @@ namespace {
 // Where a name may be left empty: the address of a zero word.
 constexpr char kEmptyText[sizeof(TevWord)] = {};
 
-constexpr TevWchar kWideMessageFile[] = u"ex4msg.txt";
+constexpr TevWchar kWideMessageFile[] = TEV_W("ex4msg.txt");
 static_assert(sizeof kWideMessageFile / sizeof(TevWchar) == sizeof kMessageFile);
 
 struct ButtonAction {
