@@ -43,7 +43,6 @@ typedef uint32_t TevWord;
    TEV_W("text") is a wide literal of TevWchar units on every platform:
    L"text" on Windows, u"text" elsewhere (C11 or C++). */
 #if defined(_WIN32)
-#include <wchar.h>
 typedef wchar_t TevWchar;
 #define TEV_W(text) TEV_W_PASTE_(L, text)
 #elif defined(__cplusplus)
