@@ -16,7 +16,7 @@ build=build/i386
 # The build shows its progress when it has work to do (the first run takes
 # minutes); with nothing to do it says nothing.
 if [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset i386; fi
-cmake --build --preset i386 -j 2 --target tevhost sample | { grep -v -E '^\[ *[0-9]+%\] Built target ' || true; }
+cmake --build --preset i386 -j 2 --target tevhost sample | { grep --line-buffered -v -E '^\[ *[0-9]+%\] Built target ' || true; }
 
 # The test host, run under qemu-i386 where the kernel cannot run 32-bit
 # programs.
