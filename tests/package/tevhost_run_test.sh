@@ -38,4 +38,19 @@ check "falls back to qemu-i386" "$scratch/foreign" "$scratch/qemu" 5 \
 check "says that qemu-i386 is missing" "$scratch/foreign" "$scratch/empty" 127 \
   "tevhost-run: this kernel cannot run 32-bit x86 programs, and qemu-i386 is not installed (Debian: apt-get install qemu-user)"
 check "says that the host is missing" "$scratch/none" "$scratch/qemu" 127 "tevhost-run: no test host at $scratch/none"
+
+# Without TEVHOST, the host beside the script, also through a link to it.
+mkdir "$scratch/bin"
+cp "$wrapper" "$scratch/bin/tevhost-run"
+cp "$scratch/host" "$scratch/bin/tevhost"
+ln -s "$scratch/bin/tevhost-run" "$scratch/link"
+for called in "$scratch/bin/tevhost-run" "$scratch/link"; do
+  out=$(env -u TEVHOST "$BASH" "$called" plugin.so 2>&1)
+  if [ "$out" != "host plugin.so" ]; then
+    echo "FAIL the host beside $called: output [$out]"
+    failures=$((failures + 1))
+  else
+    echo "ok   the host beside $called"
+  fi
+done
 exit $((failures > 0))
