@@ -37,10 +37,9 @@ extern "C" int show_arc_data(TevWord, TevWord) {
   return sample_guard([] {
     MessageFileName file = sample_prompt("SelArc");
     TevSelection first = nullptr;
-    if (sample_pick("edge", &first) != 0) return -1;
-
     TevModelitem item{};
-    TevSelectionModelitemGet(first, &item);
+    if (sample_pick("edge", &first, &item) != 0) return -1;
+
     TevEdge edge = nullptr;
     TevGeomitemToEdge(&item, &edge);
     int type = 0;
@@ -70,10 +69,9 @@ extern "C" int highlight_hole_neighbours(TevWord, TevWord) {
   return sample_guard([] {
     MessageFileName file = sample_prompt("SelHole");
     TevSelection first = nullptr;
-    if (sample_pick("feature", &first) != 0) return -1;
-
     TevModelitem item{};
-    TevSelectionModelitemGet(first, &item);
+    if (sample_pick("feature", &first, &item) != 0) return -1;
+
     int type = 0;
     TevFeatureTypeGet(&item, &type);
     if (type != TEV_FEAT_HOLE) {

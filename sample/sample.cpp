@@ -78,20 +78,20 @@ MessageFileName sample_prompt(const char* key) {
   return file;
 }
 
-int sample_pick(const char* filter, TevSelection* first) {
+int sample_pick(const char* filter, TevSelection* first, TevModelitem* item) {
   TevSelection* selections = nullptr;
   int count = 0;
   int status = TevSelect(filter, 1, nullptr, nullptr, nullptr, nullptr, &selections, &count);
   if (status != 0 || count < 1 || selections == nullptr) return -1;
   *first = selections[0];
+  TevSelectionModelitemGet(*first, item);
   return 0;
 }
 
 int sample_pick_surface(ContourRecord* record, TevSelection* first) {
   sample_prompt("SelSurf");
-  if (sample_pick("surface", first) != 0) return -1;
   TevModelitem item{};
-  TevSelectionModelitemGet(*first, &item);
+  if (sample_pick("surface", first, &item) != 0) return -1;
   TevGeomitemToSurface(&item, &record->surface);
   return 0;
 }

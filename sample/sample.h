@@ -71,9 +71,10 @@ struct MessageFileName {
 // message of that key. Returns the wide file name for further messages.
 MessageFileName sample_prompt(const char* key);
 
-// Lets the user pick one item with the filter. 0 and the first selection,
-// or -1 when the pick was cancelled or gave nothing.
-int sample_pick(const char* filter, TevSelection* first);
+// Lets the user pick one item with the filter and gets its model item. 0,
+// the first selection and its item, or -1 when the pick was cancelled or
+// gave nothing.
+int sample_pick(const char* filter, TevSelection* first, TevModelitem* item);
 
 // The opening of the surface commands: prompts "SelSurf", lets the user
 // pick a surface and puts it into the record. 0 and the first selection,
