@@ -58,8 +58,13 @@ constexpr char separator = '\\';
 char date_code[8] = "1999430";
 int plugin_version = -1;  // -1: not yet computed
 
-// Formats a directory text into buf. A text that does not fit leaves buf
-// empty: no partial path is ever passed to the host. False then.
+// Whether this start-up has named a directory that did not fit.
+bool overlong_directory_named = false;
+
+// Formats a directory text into buf (text_dir or menus_dir). A text that
+// does not fit leaves buf empty: no partial path is ever passed to the host.
+// False then, and the first such text of a start-up is named in one line on
+// standard output (the others follow from the same base directory).
 bool format_directory(char* buf, std::size_t size, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -68,6 +73,10 @@ bool format_directory(char* buf, std::size_t size, const char* format, ...) {
   const std::size_t n = text != nullptr ? std::strlen(text) : size;
   if (n >= size) {
     buf[0] = '\0';
+    if (!overlong_directory_named && text != nullptr)
+      std::printf("user_initialize_plus:  %s directory longer than %u bytes: %s\n",
+                  buf == menus_dir ? "menus" : "text", static_cast<unsigned>(size - 1), text);
+    overlong_directory_named = true;
     return false;
   }
   std::memcpy(buf, text, n + 1);
@@ -165,6 +174,7 @@ const char* translate_version_name(const char* version_name) {
 
 void build_directories(const char* base_directory, int language_id) {
   const char* base = base_directory != nullptr ? base_directory : "";
+  overlong_directory_named = false;
   const char* name = lang_name_from_id(language_id);
   bool found = false;
   if (name != nullptr && name[0] != '\0')

@@ -34,6 +34,12 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   endif()
 endif()
 
+# The command that runs the test host, for tevkit_add_session_test in this
+# tree (the installed package runs its own bin/tevhost-run).
+if(NOT WIN32)
+  set(TEVKIT_HOST_COMMAND ${TEVKIT_RUN} $<TARGET_FILE:tevhost>)
+endif()
+
 # tev_add_gtest(<name> SOURCES ... [LIBS ...])
 # A GoogleTest program; its tests are listed when CTest runs them.
 function(tev_add_gtest name)

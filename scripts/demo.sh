@@ -12,19 +12,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-cmake --preset i386 >/dev/null
-cmake --build --preset i386 -j 2 --target tevhost sample >/dev/null
-
 build=build/i386
-# The kernel may not run 32-bit programs; then they run under qemu-i386.
-run=()
-if ! "$build/host/tevhost" --help >/dev/null 2>&1; then run=(qemu-i386); fi
+# The build shows its progress when it has work to do (the first run takes
+# minutes); with nothing to do it says nothing.
+if [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset i386; fi
+cmake --build --preset i386 -j 2 --target tevhost sample | { grep --line-buffered -v -E '^\[ *[0-9]+%\] Built target ' || true; }
+
+# The test host, run under qemu-i386 where the kernel cannot run 32-bit
+# programs.
+host=(env "TEVHOST=$PWD/$build/host/tevhost" bash "$PWD/cmake/tevhost-run")
 
 mkdir -p demo
 # A fresh start: demo.log grows with every run of the session.
 rm -f demo/demo.dxf demo/demo.log demo/model.svg demo/demo.png
 status=0
-(cd demo && "${run[@]}" "../$build/host/tevhost" --base-dir ../sample --script ../sample/demo.session \
+(cd demo && "${host[@]}" --base-dir ../sample --script ../sample/demo.session \
   --svg model.svg "../$build/sample/sample.so") >demo/transcript.txt || status=$?
 cat demo/transcript.txt
 if [ "$status" -ne 0 ]; then

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   nlohmann-json3-dev
   python3-ezdxf python3-matplotlib
+  clang libclang-rt-14-dev
 )
 
 missing=()

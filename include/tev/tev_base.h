@@ -34,12 +34,25 @@
    words as it has, in memory order. */
 typedef uint32_t TevWord;
 
-/* One unit of a wide string: 16 bits, read as UTF-16, on every platform. */
-#ifdef __cplusplus
+/* One unit of a wide string: 16 bits, read as UTF-16, on every platform.
+   On Windows it is the platform's own wchar_t, so that the host's wide
+   strings and L"..." literals pass as they are. Elsewhere wchar_t is 32
+   bits, and the unit is char16_t in C++ (uint_least16_t, the type of
+   u"..." literals, in C).
+
+   TEV_W("text") is a wide literal of TevWchar units on every platform:
+   L"text" on Windows, u"text" elsewhere (C11 or C++). */
+#if defined(_WIN32)
+typedef wchar_t TevWchar;
+#define TEV_W(text) TEV_W_PASTE_(L, text)
+#elif defined(__cplusplus)
 typedef char16_t TevWchar;
+#define TEV_W(text) TEV_W_PASTE_(u, text)
 #else
 typedef uint_least16_t TevWchar;
+#define TEV_W(text) TEV_W_PASTE_(u, text)
 #endif
+#define TEV_W_PASTE_(prefix, text) prefix##text
 
 /* Status of host functions and most library functions: 0 for success,
    a negative TEV_TK_ code otherwise (tev_status.h). */

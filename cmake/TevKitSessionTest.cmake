@@ -1,0 +1,60 @@
+# tevkit_add_session_test(NAME <name> PLUGIN <plug-in target or file>
+#                         SCRIPT <session script> [MODEL <model file>]
+#                         [EXPECT <transcript>] [BASE_DIR <dir>]
+#                         [HOST_ARGS <tevhost options>...])
+#
+# Adds a CTest test that runs the plug-in in the test host with the session
+# script, in a fresh working directory of its own (the plug-in's files land
+# there), with the host's --strict: the test fails when the host or the
+# plug-in crashes, when the host notes something the plug-in did wrong, and,
+# with EXPECT, when the transcript differs from the recorded one (the host
+# prints the difference as a unified diff). BASE_DIR holds the plug-in's
+# text tree (default: the current source directory); MODEL is a model file
+# instead of the host's built-in demo part. Relative paths are taken from
+# the current source directory.
+#
+# To record the transcripts anew, run the tests with TEVKIT_RECORD=1 in the
+# environment: each EXPECT file is then written instead of compared.
+#
+# The host runs through TEVKIT_HOST_COMMAND, which the package sets to its
+# bin/tevhost-run (under qemu-i386 where the kernel cannot run 32-bit
+# programs).
+
+set(TEVKIT_RUN_SESSION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/tevkit_run_session.cmake)
+
+function(tevkit_add_session_test)
+  cmake_parse_arguments(PARSE_ARGV 0 S "" "NAME;PLUGIN;SCRIPT;MODEL;EXPECT;BASE_DIR" "HOST_ARGS")
+  foreach(required NAME PLUGIN SCRIPT)
+    if(NOT S_${required})
+      message(FATAL_ERROR "tevkit_add_session_test: ${required} is missing")
+    endif()
+  endforeach()
+  if(S_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tevkit_add_session_test(${S_NAME}): unknown arguments ${S_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT TEVKIT_HOST_COMMAND)
+    message(FATAL_ERROR "tevkit_add_session_test(${S_NAME}): this TevKit has no test host "
+                        "(it comes with the Linux SDK; session tests run there)")
+  endif()
+  if(TARGET ${S_PLUGIN})
+    set(plugin $<TARGET_FILE:${S_PLUGIN}>)
+  else()
+    get_filename_component(plugin ${S_PLUGIN} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT S_BASE_DIR)
+    set(S_BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(defines)
+  foreach(path SCRIPT MODEL EXPECT BASE_DIR)
+    if(S_${path})
+      get_filename_component(full ${S_${path}} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND defines -D${path}=${full})
+    endif()
+  endforeach()
+  string(REPLACE ";" "\\;" host "${TEVKIT_HOST_COMMAND}")
+  string(REPLACE ";" "\\;" host_args "${S_HOST_ARGS}")
+  add_test(NAME ${S_NAME}
+    COMMAND ${CMAKE_COMMAND} "-DHOST=${host}" -DPLUGIN=${plugin} ${defines} "-DHOST_ARGS=${host_args}"
+            -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/${S_NAME}.session -P ${TEVKIT_RUN_SESSION_SCRIPT})
+  set_tests_properties(${S_NAME} PROPERTIES LABELS session)
+endfunction()

@@ -1,0 +1,19 @@
+# The SDK route's configuration (the sdk-* presets: no tests, no benchmarks)
+# from this source tree: it configures, builds the library, the test host
+# where there is one, and the sample, and nothing of the tests.
+#   cmake -DSOURCE=<TevKit source> -DWORK=<scratch dir> -DTOOLCHAIN=<toolchain file>
+#         -DEXPECT=<targets it builds> -P check_sdk_configure.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/package_steps.cmake)
+
+file(REMOVE_RECURSE ${WORK})
+run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
+    -DTEVKIT_TESTS=OFF -DTEVKIT_BENCH=OFF)
+run(${CMAKE_COMMAND} --build ${WORK} --target help)
+foreach(target IN LISTS EXPECT)
+  expect_in("... ${target}" "${run_output}")
+endforeach()
+file(READ ${WORK}/CMakeCache.txt cache)
+string(FIND "${cache}" "GTest_DIR" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the SDK build looks for GoogleTest, which only the tests need")
+endif()
