@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "user/message_file.h"
@@ -39,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       size_t used = 0;
       int status = tevhost::format_message(message, values, &out, &problem, &used);
       if ((status == 0) != problem.empty() || used > values.size()) {
-        std::fprintf(stderr, "host_messages: status %d, problem \"%s\"\n", status, problem.c_str());
-        std::abort();
+        std::fprintf(stderr, "fuzz_host_messages: status %d, problem \"%s\"\n", status, problem.c_str());
+        __builtin_trap();
       }
     }
   }

@@ -2,15 +2,14 @@
 // menu file, for the menu its first "menu" line names and for one it may
 // lack: a refusal names the file and the place; the buttons read are
 // named, each once.
+#include "user/menus.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "user/menus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -25,14 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int status = tevhost::parse_menu_file(text, "fuzz.mnu", menu, &buttons, &error);
     if (status != 0) {
       if (error.rfind("fuzz.mnu", 0) != 0)
-        std::fprintf(stderr, "host_menus: %s\n", error.c_str()), std::abort();
+        std::fprintf(stderr, "fuzz_host_menus: %s\n", error.c_str()), __builtin_trap();
       continue;
     }
     std::set<std::string> names;
     for (const tevhost::MenuButton& b : buttons)
       if (b.name.empty() || !names.insert(b.name).second) {
-        std::fprintf(stderr, "host_menus: a button without a name or listed twice: \"%s\"\n", b.name.c_str());
-        std::abort();
+        std::fprintf(stderr, "fuzz_host_menus: a button without a name or listed twice: \"%s\"\n",
+                     b.name.c_str());
+        __builtin_trap();
       }
   }
   return 0;

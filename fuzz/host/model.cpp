@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "model/model_json.h"
@@ -16,8 +15,8 @@
 namespace {
 
 void fail(const char* what, const std::string& detail) {
-  std::fprintf(stderr, "host_model: %s\n%s\n", what, detail.c_str());
-  std::abort();
+  std::fprintf(stderr, "fuzz_host_model: %s\n%s\n", what, detail.c_str());
+  __builtin_trap();
 }
 
 }  // namespace
