@@ -27,8 +27,9 @@ std::string hex_address(const void* address) {
 
 Host& current_host() { return *g_host; }
 
-Host::Host(Output& out) : out_(out), display_(out), session_(out, *this) {
+Host::Host(Output& out) : out_(out), display_(out), session_(out, *this), stand_ins_(out) {
   g_host = this;
+  session_.keep_stubs_in(&stand_ins_);
   install_guard();
   session_.watch_interrupt(interrupt_flag());
   set_model(demo_part());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "api/stand_ins.h"
 #include "model/model.h"
 #include "tev/tev_base.h"
 #include "tev/tev_types.h"
@@ -42,6 +43,8 @@ class Host : public PluginSide {
   void set_model(Model model);
   // The user's side: menus, commands and the steps of the session.
   Session& session() { return session_; }
+  // Who answers the entries the host does not provide, and the stubs.
+  StandIns& stand_ins() { return stand_ins_; }
 
   // Whether tevdev_pass_version_info refuses the plug-in's version.
   bool refuses_version() const { return refuse_version_; }
@@ -92,6 +95,7 @@ class Host : public PluginSide {
   Model model_;
   Display display_;
   Session session_;
+  StandIns stand_ins_;
   bool refuse_version_ = false;
   std::function<std::string(const void*)> namer_;
   std::vector<std::unique_ptr<EdgeRecord>> records_;

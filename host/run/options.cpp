@@ -27,6 +27,9 @@ const char kUsage[] =
     "  --svg FILE           at the end, draw the model with what was highlighted and drawn\n"
     "  --dump-model         print the model (the demo part, or --model's) as a model file\n"
     "                       and exit; no plug-in needed\n"
+    "  --stubs FILE         answer host functions as the stubs file says (JSON, docs/host.md)\n"
+    "  --list-entries       list every entry of the entry table, and whether the host\n"
+    "                       provides it or a stand-in answers it, and exit; no plug-in needed\n"
     "  -h, --help           this text\n";
 
 int usage_error(const std::string& text) {
@@ -99,6 +102,11 @@ int parse_options(int argc, char** argv, Options* options_out) {
       options.svg_file = value;
     } else if (arg == "--dump-model") {
       options.dump_model = true;
+    } else if (arg == "--stubs") {
+      if (!take("FILE") || value.empty()) return usage_error("--stubs needs a file");
+      options.stubs_file = value;
+    } else if (arg == "--list-entries") {
+      options.list_entries = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage_error("unknown option " + arg);
     } else if (options.plugin.empty()) {
@@ -107,7 +115,7 @@ int parse_options(int argc, char** argv, Options* options_out) {
       return usage_error("more than one plug-in given: " + options.plugin + " and " + arg);
     }
   }
-  if (options.dump_model) return -1;
+  if (options.dump_model || options.list_entries) return -1;
   if (options.plugin.empty()) return usage_error("no plug-in given");
   if (options.interactive && !options.script.empty())
     return usage_error("--interactive and --script exclude each other");

@@ -19,6 +19,8 @@ struct Options {
   std::string script;        // session script ("-": standard input)
   bool interactive = false;  // steps from a person at the terminal
   bool dump_model = false;   // print the model and exit
+  std::string stubs_file;    // stubs for the session (JSON); empty: none
+  bool list_entries = false;  // print the entry table and exit
 };
 
 // Reads the command line into *options. Returns -1 when the host is to

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/entries.h"
+#include "api/stubs_file.h"
 #include "base/exit_status.h"
 #include "base/text_util.h"
 #include "model/demo_part.h"
@@ -65,6 +66,27 @@ int Run::finish_display() {
   return kExitOk;
 }
 
+bool Run::load_stubs() {
+  if (options_.stubs_file.empty()) return true;
+  std::vector<Stub> stubs;
+  std::string error;
+  if (!load_stubs_file(options_.stubs_file, &stubs, &error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return false;
+  }
+  for (const Stub& stub : stubs)
+    if (!host_.stand_ins().set_stub(stub, &error)) {
+      std::fprintf(stderr, "tevhost: %s: %s\n", options_.stubs_file.c_str(), error.c_str());
+      return false;
+    }
+  return true;
+}
+
+int list_entries() {
+  std::fputs(entry_listing().c_str(), stdout);
+  return kExitOk;
+}
+
 int dump_model(const Options& options) {
   Model model = demo_part();
   if (!read_model_option(options, &model)) return kExitBadInput;
@@ -73,7 +95,7 @@ int dump_model(const Options& options) {
 }
 
 int Run::run() {
-  if (!load_model()) return kExitBadInput;
+  if (!load_model() || !load_stubs()) return kExitBadInput;
   std::string error;
   if (!host_.session().prepare(options_.script, options_.interactive, &error)) {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
@@ -88,6 +110,7 @@ int Run::run() {
     status = host_.session().run();
     stop();
   }
+  host_.stand_ins().report();
   int end = finish_display();
   if (host_.crashed()) return kExitPluginCrashed;
   return status != kExitOk ? status : end;

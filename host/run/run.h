@@ -21,6 +21,8 @@ class Run {
  private:
   // Before the plug-in starts: the model of --model. False after saying why.
   bool load_model();
+  // Before the plug-in starts: the stubs of --stubs. False after saying why.
+  bool load_stubs();
   int start();
   void stop();
   // After the plug-in stopped: the arrays it never released and the --svg
@@ -37,6 +39,8 @@ class Run {
 // --dump-model: prints the model of the options (the demo part without
 // --model) as a model file on standard output. Returns an exit status.
 int dump_model(const Options& options);
+// --list-entries: prints the entry table. Returns an exit status.
+int list_entries();
 
 }  // namespace tevhost
 
