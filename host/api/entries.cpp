@@ -58,7 +58,18 @@ namespace {
   X(TevSolidFeatVisit)           \
   X(TevSurfaceContourVisit)      \
   X(TevSurfaceToGeomitem)        \
-  X(TevSurfaceXyzdataEval)
+  X(TevSurfaceXyzdataEval)       \
+  X(TevSurfaceTypeGet)           \
+  X(TevSurfaceDataGet)           \
+  X(TevSurfaceIdGet)             \
+  X(TevSolidSurfaceVisit)        \
+  X(TevEdgeIdGet)                \
+  X(TevEdgeToGeomitem)           \
+  X(TevEdgeLengthEval)           \
+  X(TevContourTraversalGet)      \
+  X(TevMdlNameGet)               \
+  X(TevModelitemNameGet)         \
+  X(TevSolidOutlineGet)
 
 // The 32-bit words a function takes (a double counts two).
 template <typename R, typename... Args>

@@ -238,7 +238,7 @@ int TevGeomitemdataGet(TevWord ctx, TevGeomitem* item, TevGeomitemdata** data) {
     *data = nullptr;
     return call.result(TEV_TK_INVALID_TYPE);
   }
-  *data = call.host().edge_record(ref.index);
+  *data = call.host().records().edge(model(), ref.index);
   return call.result(0, std::string("data=") + model().edges[ref.index].curve.kind_name() + " record");
 }
 
@@ -248,7 +248,7 @@ int TevEdgeDataGet(TevWord ctx, TevEdge edge, TevGeomitemdata** data) {
   int e = model().edge_index(edge);
   if (e < 0) return call.fail(TEV_TK_BAD_INPUTS, "the edge is not one of the host's model");
   if (data == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
-  *data = call.host().edge_record(e);
+  *data = call.host().records().edge(model(), e);
   return call.result(0, std::string("data=") + model().edges[e].curve.kind_name() + " record");
 }
 
