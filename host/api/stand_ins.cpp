@@ -43,10 +43,27 @@ std::string hex(TevWord word) {
   return buf;
 }
 
+// One word as the trace shows it: a handle of the current model by its
+// name, an address in the plug-in by its place there, any other word as
+// it is.
+std::string word_text(Host& host, TevWord word) {
+  if (word == 0) return "0";
+  const Model& m = host.model();
+  const auto as = [word](auto* handle) { return reinterpret_cast<decltype(handle)>(static_cast<std::uintptr_t>(word)); };
+  if (as(TevMdl{}) == m.handle()) return "model";
+  if (int s = m.surface_index(as(TevSurface{})); s >= 0) return m.surfaces[s].name;
+  if (int e = m.edge_index(as(TevEdge{})); e >= 0) return m.edges[e].name;
+  if (int c = m.contour_index(as(TevContour{})); c >= 0) return m.contours[c].name;
+  const std::string named = host.describe(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(word)));
+  return named.rfind("0x", 0) == 0 ? hex(word) : named;
+}
+
 // The words after the context word, as the trace shows them.
 Shown raw_words(const CatalogueEntry& e, const TevWord* words) {
+  Host& host = current_host();
   std::string text;
-  for (int i = e.context ? 1 : 0; i < e.host_words; ++i) text += (text.empty() ? "" : ", ") + hex(words[i]);
+  for (int i = e.context ? 1 : 0; i < e.host_words; ++i)
+    text += (text.empty() ? "" : ", ") + word_text(host, words[i]);
   return {text};
 }
 

@@ -41,7 +41,9 @@ const json& object(const json& j, const std::string& path, std::initializer_list
     bool ok = false;
     std::string list;
     for (const char* k : known) ok |= it.key() == k, list += (list.empty() ? "" : ", ") + std::string(k);
-    if (!ok) throw Bad{path + "." + it.key(), "unknown member \"" + it.key() + "\" (known here: " + list + ")"};
+    if (!ok)
+      throw Bad{path.empty() ? it.key() : path + "." + it.key(),
+                "unknown member \"" + it.key() + "\" (known here: " + list + ")"};
   }
   return j;
 }
@@ -100,7 +102,7 @@ StubWrite write(const json& j, const std::string& path, bool top, int depth) {
       w.doubles.push_back(v.get<double>());
     });
   } else {
-    if (depth == kMaxDepth) throw Bad{path, "blocks within blocks " + std::to_string(kMaxDepth) + " deep"};
+    if (depth == kMaxDepth) throw Bad{path, "blocks nested more than " + std::to_string(kMaxDepth) + " deep"};
     w.kind = StubWrite::Kind::kBlock;
     w.block = writes(j["pointer"], path + ".pointer", false, depth + 1);
   }
@@ -161,8 +163,12 @@ bool load_stubs_text(const std::string& text, const std::string& source, std::ve
                             : what.substr(at + 4, colon - at - 4);
     *error = source + ": " + where + ": not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
     return false;
-  } catch (const json::exception& e) {
-    *error = source + ": not usable JSON: " + e.what();
+  } catch (const json::out_of_range& e) {
+    // "number overflow parsing '1e400'": the number as written.
+    const std::string what = e.what();
+    const size_t quote = what.find('\'');
+    *error = source + ": the number " + (quote == std::string::npos ? std::string() : what.substr(quote) + " ") +
+             "is out of range";
     return false;
   }
   try {
@@ -179,7 +185,11 @@ bool load_stubs_text(const std::string& text, const std::string& source, std::ve
 
 bool load_stubs_file(const std::string& path, std::vector<Stub>* stubs, std::string* error) {
   std::string text;
-  if (!read_text_file(path, &text, error)) return false;
+  std::string why;
+  if (!read_text_file(path, &text, &why)) {
+    *error = "cannot read the stubs file " + why;
+    return false;
+  }
   return load_stubs_text(text, path, stubs, error);
 }
 

@@ -119,7 +119,8 @@ int Run::run() {
 int Run::start() {
   const std::vector<HostEntry>& table = entry_table();
   out_.line("host: loaded plug-in " + plugin_.name() + "; the entry table lists " +
-            std::to_string(table.size()) + " host functions");
+            std::to_string(table.size()) + " host functions (the test host provides " +
+            std::to_string(provided_count()) + "; a stand-in answers the others)");
   out_.line("host: start-up with version name " + quoted(options_.version_name) + ", build code " +
             quoted(options_.build_code) + ", base directory " + quoted(options_.base_directory) +
             ", language " + std::to_string(options_.language));

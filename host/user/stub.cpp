@@ -51,14 +51,16 @@ std::string number(double d) {
   return std::string(buf, ec == std::errc() ? p : buf);
 }
 
-std::string values_text(const StubWrite& w) {
+// " 1 2 3" (separator " ") or " 1, 2, 3" (separator ", ").
+std::string values_text(const StubWrite& w, const char* separator) {
   std::string text;
+  auto add = [&](const std::string& value) { text += (text.empty() ? " " : separator) + value; };
   switch (w.kind) {
     case StubWrite::Kind::kInt:
-      for (std::uint32_t v : w.ints) text += " " + std::to_string(static_cast<std::int32_t>(v));
+      for (std::uint32_t v : w.ints) add(std::to_string(static_cast<std::int32_t>(v)));
       break;
     case StubWrite::Kind::kDouble:
-      for (double v : w.doubles) text += " " + number(v);
+      for (double v : w.doubles) add(number(v));
       break;
     case StubWrite::Kind::kBlock:
       break;
@@ -76,9 +78,9 @@ std::string describe_write(const StubWrite& w) {
   std::string text = place(w) + ": ";
   switch (w.kind) {
     case StubWrite::Kind::kInt:
-      return text + (w.ints.size() == 1 ? "int" : "ints") + values_text(w);
+      return text + (w.ints.size() == 1 ? "int" : "ints") + values_text(w, ", ");
     case StubWrite::Kind::kDouble:
-      return text + (w.doubles.size() == 1 ? "double" : "doubles") + values_text(w);
+      return text + (w.doubles.size() == 1 ? "double" : "doubles") + values_text(w, ", ");
     case StubWrite::Kind::kBlock:
       return text + "block {" + describe_writes(w.block) + "}";
   }
@@ -145,7 +147,7 @@ std::string stub_words(const Stub& stub) {
     if (w.kind == StubWrite::Kind::kBlock)
       text += "block";
     else
-      text += (w.kind == StubWrite::Kind::kInt ? "int" : "double") + values_text(w);
+      text += (w.kind == StubWrite::Kind::kInt ? "int" : "double") + values_text(w, " ");
   }
   return text;
 }
