@@ -9,22 +9,11 @@
 
 namespace tevhost::api {
 
-namespace {
-
-// The edge of a call: its index, or -1 after refusing the call (*status).
-int edge_of(Call& call, TevEdge edge, int* status) {
-  const int e = model().edge_index(edge);
-  if (e < 0) *status = call.fail(TEV_TK_BAD_INPUTS, "the edge is not one of the host's model");
-  return e;
-}
-
-}  // namespace
-
 int TevEdgeIdGet(TevWord ctx, TevEdge edge, int* id) {
   Call call("TevEdgeIdGet", ctx, show_edge(edge), out(id, "id"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  const int e = edge_of(call, edge, &status);
+  const int e = index_or_refuse(call, edge, &status);
   if (e < 0) return status;
   if (id == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *id = model().edges[e].id;
@@ -36,7 +25,7 @@ int TevEdgeToGeomitem(TevWord ctx, TevMdl solid, TevEdge edge, TevGeomitem* item
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   if (solid != model().handle()) return call.fail(TEV_TK_BAD_INPUTS, "the model is not the host's model");
   int status = 0;
-  const int e = edge_of(call, edge, &status);
+  const int e = index_or_refuse(call, edge, &status);
   if (e < 0) return status;
   if (item == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *item = model().item(Model::ItemKind::kEdge, e);
@@ -48,7 +37,7 @@ int TevEdgeLengthEval(TevWord ctx, TevEdge edge, double* length) {
   Call call("TevEdgeLengthEval", ctx, show_edge(edge), out(length, "length"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  const int e = edge_of(call, edge, &status);
+  const int e = index_or_refuse(call, edge, &status);
   if (e < 0) return status;
   if (length == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *length = curve_length(model().edges[e].curve);
@@ -58,8 +47,9 @@ int TevEdgeLengthEval(TevWord ctx, TevEdge edge, double* length) {
 int TevContourTraversalGet(TevWord ctx, TevContour contour, int* traversal) {
   Call call("TevContourTraversalGet", ctx, show_contour(contour), out(traversal, "traversal"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  const int c = model().contour_index(contour);
-  if (c < 0) return call.fail(TEV_TK_BAD_INPUTS, "the contour is not one of the host's model");
+  int status = 0;
+  const int c = index_or_refuse(call, contour, &status);
+  if (c < 0) return status;
   if (traversal == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   // A surface lists its outer contour first.
   const bool outer = model().surfaces[model().contours[c].surface].contours.front() == c;

@@ -148,8 +148,9 @@ int catalogue_index(std::string_view api_name) {
     });
     return o;
   }();
-  auto it = std::lower_bound(by_api.begin(), by_api.end(), api_name,
-                             [](int i, std::string_view name) { return std::string_view(catalogue[i].api_name) < name; });
+  auto it = std::lower_bound(by_api.begin(), by_api.end(), api_name, [](int i, std::string_view name) {
+    return std::string_view(catalogue[i].api_name) < name;
+  });
   return it != by_api.end() && std::string_view(catalogue[*it].api_name) == api_name ? *it : -1;
 }
 
@@ -182,7 +183,9 @@ std::string entry_listing() {
     char line[160];
     std::snprintf(line, sizeof line, "%-40s %2d  %-10s  %-8s%s\n", e.entry_name, e.words,
                   e.context ? "context" : "no-context", provided_function(i) ? "provided" : "stand-in",
-                  e.directory == 'T' ? "  +text-dir" : e.directory == 'M' ? "  +menus-dir" : "");
+                  e.directory == 'T'   ? "  +text-dir"
+                  : e.directory == 'M' ? "  +menus-dir"
+                                       : "");
     text += line;
   }
   return text;

@@ -42,6 +42,26 @@ Shown show_function(const void* function) { return {current_host().describe(func
 
 namespace {
 
+int index_or_refuse(Call& call, int index, const char* what, int* status) {
+  if (index < 0)
+    *status = call.fail(TEV_TK_BAD_INPUTS, std::string("the ") + what + " is not one of the host's model");
+  return index;
+}
+
+}  // namespace
+
+int index_or_refuse(Call& call, TevSurface surface, int* status) {
+  return index_or_refuse(call, model().surface_index(surface), "surface", status);
+}
+int index_or_refuse(Call& call, TevEdge edge, int* status) {
+  return index_or_refuse(call, model().edge_index(edge), "edge", status);
+}
+int index_or_refuse(Call& call, TevContour contour, int* status) {
+  return index_or_refuse(call, model().contour_index(contour), "contour", status);
+}
+
+namespace {
+
 std::string item_result(const TevModelitem& item) {
   Model::ItemRef ref = model().item_of(item);
   return "{" + std::to_string(item.type) + ", " + std::to_string(item.id) + "} " + model().item_name(ref);

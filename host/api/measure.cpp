@@ -15,8 +15,8 @@ int spline_segments(const Curve& c) { return std::max(1, static_cast<int>(c.poin
 double arc_length(const Curve& c, double a, double b) {
   static const double x[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
                               0.9061798459386640};
-  static const double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                              0.2369268850561891, 0.2369268850561891};
+  static const double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
+                              0.2369268850561891};
   const double half = (b - a) / 2, mid = (a + b) / 2;
   double sum = 0;
   for (int i = 0; i < 5; ++i) sum += w[i] * length(c.tangent(mid + half * x[i]));

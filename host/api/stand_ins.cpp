@@ -49,7 +49,9 @@ std::string hex(TevWord word) {
 std::string word_text(Host& host, TevWord word) {
   if (word == 0) return "0";
   const Model& m = host.model();
-  const auto as = [word](auto* handle) { return reinterpret_cast<decltype(handle)>(static_cast<std::uintptr_t>(word)); };
+  const auto as = [word](auto* handle) {
+    return reinterpret_cast<decltype(handle)>(static_cast<std::uintptr_t>(word));
+  };
   if (as(TevMdl{}) == m.handle()) return "model";
   if (int s = m.surface_index(as(TevSurface{})); s >= 0) return m.surfaces[s].name;
   if (int e = m.edge_index(as(TevEdge{})); e >= 0) return m.edges[e].name;
@@ -91,8 +93,8 @@ int stub_target(const Stub& stub, std::string* why, int* bad_write) {
   if (index < 0) {
     const bool suffixed = stub.name.size() > 2 && stub.name.compare(stub.name.size() - 2, 2, "_v") == 0;
     if (suffixed && catalogue_index(stub.name.substr(0, stub.name.size() - 2)) >= 0)
-      *why = stub.name + " is an entry name; a stub names the function: " +
-             stub.name.substr(0, stub.name.size() - 2);
+      *why = stub.name +
+             " is an entry name; a stub names the function: " + stub.name.substr(0, stub.name.size() - 2);
     else
       *why = stub.name + " is not a host function of the catalogue";
     return -1;
@@ -187,9 +189,9 @@ int StandIns::answer_by_stub(int index, Active& active, const TevWord* words) {
   for (const StubWrite& w : stub.writes) {
     const TevWord address = args[w.arg - 1];
     if (address == 0) {
-      out_.note_once("stub " + stub.name + " " + std::to_string(w.arg),
-                     stub.name + ": argument " + std::to_string(w.arg) +
-                         " is null; its stub writes nothing there");
+      out_.note_once(
+          "stub " + stub.name + " " + std::to_string(w.arg),
+          stub.name + ": argument " + std::to_string(w.arg) + " is null; its stub writes nothing there");
       continue;
     }
     write(active, w, reinterpret_cast<unsigned char*>(static_cast<std::uintptr_t>(address)));
@@ -203,9 +205,9 @@ int StandIns::answer_by_stand_in(int index, const TevWord* words) {
   Call call(e.api_name, e.context ? words[0] : kContext, raw_words(e, words));
   ++calls_[index].total;
   const int status = call.ok() ? TEV_TK_GENERAL_ERROR : TEV_TK_BAD_CONTEXT;
-  out_.note_once(std::string("stand-in ") + e.api_name, std::string(e.api_name) +
-                                                          " is not provided by the test host; returned " +
-                                                          std::to_string(status));
+  out_.note_once(
+      std::string("stand-in ") + e.api_name,
+      std::string(e.api_name) + " is not provided by the test host; returned " + std::to_string(status));
   return call.result(status, "not provided by the test host");
 }
 

@@ -54,7 +54,8 @@ long long whole(const json& j, const std::string& path, long long low, long long
   long long v = 0;
   if (j.is_number_unsigned()) {
     const auto u = j.get<unsigned long long>();
-    if (u > static_cast<unsigned long long>(high)) throw Bad{path, std::string("expected ") + what + ", found " + found(j)};
+    if (u > static_cast<unsigned long long>(high))
+      throw Bad{path, std::string("expected ") + what + ", found " + found(j)};
     v = static_cast<long long>(u);
   } else {
     v = j.get<long long>();
@@ -81,12 +82,13 @@ StubWrite write(const json& j, const std::string& path, bool top, int depth) {
     object(j, path, {"at", "int", "double", "pointer"});
   StubWrite w;
   if (top) {
-    if (!j.contains("arg")) throw Bad{path, "the member \"arg\" is missing (the argument that holds the address)"};
+    if (!j.contains("arg"))
+      throw Bad{path, "the member \"arg\" is missing (the argument that holds the address)"};
     w.arg = static_cast<int>(whole(j["arg"], path + ".arg", 1, 64, "an argument place from 1 to 64"));
   }
   if (j.contains("at"))
-    w.at = static_cast<int>(
-        whole(j["at"], path + ".at", 0, kMaxStubOffset, ("a byte offset from 0 to " + std::to_string(kMaxStubOffset)).c_str()));
+    w.at = static_cast<int>(whole(j["at"], path + ".at", 0, kMaxStubOffset,
+                                  ("a byte offset from 0 to " + std::to_string(kMaxStubOffset)).c_str()));
   const int kinds = j.contains("int") + j.contains("double") + j.contains("pointer");
   if (kinds != 1) throw Bad{path, "expected exactly one of \"int\", \"double\" and \"pointer\""};
   if (j.contains("int")) {
@@ -125,7 +127,8 @@ std::vector<Stub> read_stubs(const json& root, const std::string& source) {
     throw Bad{"version", "expected 1, found " + found(root["version"])};
   if (!root.contains("stubs")) throw Bad{"", "the member \"stubs\" is missing"};
   const json& all = root["stubs"];
-  if (!all.is_object()) throw Bad{"stubs", "expected an object of stubs by function name, found " + found(all)};
+  if (!all.is_object())
+    throw Bad{"stubs", "expected an object of stubs by function name, found " + found(all)};
   std::vector<Stub> stubs;
   for (auto it = all.begin(); it != all.end(); ++it) {
     const std::string path = "stubs." + it.key();
@@ -134,8 +137,8 @@ std::vector<Stub> read_stubs(const json& root, const std::string& source) {
     stub.name = it.key();
     stub.origin = source;
     if (!j.contains("status")) throw Bad{path, "the member \"status\" is missing"};
-    stub.status =
-        static_cast<int>(whole(j["status"], path + ".status", INT32_MIN, INT32_MAX, "a whole number that fits 32 bits"));
+    stub.status = static_cast<int>(
+        whole(j["status"], path + ".status", INT32_MIN, INT32_MAX, "a whole number that fits 32 bits"));
     if (j.contains("out")) stub.writes = writes(j["out"], path + ".out", true, 0);
     std::string why;
     int bad_write = -1;
@@ -161,20 +164,22 @@ bool load_stubs_text(const std::string& text, const std::string& source, std::ve
     std::string where = at == std::string::npos || colon == std::string::npos
                             ? "byte " + std::to_string(e.byte)
                             : what.substr(at + 4, colon - at - 4);
-    *error = source + ": " + where + ": not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
+    *error = source + ": " + where +
+             ": not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
     return false;
   } catch (const json::out_of_range& e) {
     // "number overflow parsing '1e400'": the number as written.
     const std::string what = e.what();
     const size_t quote = what.find('\'');
-    *error = source + ": the number " + (quote == std::string::npos ? std::string() : what.substr(quote) + " ") +
-             "is out of range";
+    *error = source + ": the number " +
+             (quote == std::string::npos ? std::string() : what.substr(quote) + " ") + "is out of range";
     return false;
   }
   try {
     *stubs = read_stubs(root, source);
   } catch (const Bad& bad) {
-    *error = source + ": at " + (bad.path.empty() ? std::string("the top level") : bad.path) + ": " + bad.text;
+    *error =
+        source + ": at " + (bad.path.empty() ? std::string("the top level") : bad.path) + ": " + bad.text;
     return false;
   } catch (const json::exception& e) {
     *error = source + ": " + e.what();

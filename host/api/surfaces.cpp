@@ -8,22 +8,11 @@
 
 namespace tevhost::api {
 
-namespace {
-
-// The surface of a call: its index, or -1 after refusing the call (*status).
-int surface_of(Call& call, TevSurface surface, int* status) {
-  const int s = model().surface_index(surface);
-  if (s < 0) *status = call.fail(TEV_TK_BAD_INPUTS, "the surface is not one of the host's model");
-  return s;
-}
-
-}  // namespace
-
 int TevSurfaceTypeGet(TevWord ctx, TevSurface surface, int* type) {
   Call call("TevSurfaceTypeGet", ctx, show_surface(surface), out(type, "type"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  const int s = surface_of(call, surface, &status);
+  const int s = index_or_refuse(call, surface, &status);
   if (s < 0) return status;
   if (type == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   const SurfaceKind kind = model().surfaces[s].kind;
@@ -35,7 +24,7 @@ int TevSurfaceDataGet(TevWord ctx, TevSurface surface, TevGeomitemdata** data) {
   Call call("TevSurfaceDataGet", ctx, show_surface(surface), out(data, "data"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  const int s = surface_of(call, surface, &status);
+  const int s = index_or_refuse(call, surface, &status);
   if (s < 0) return status;
   if (data == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *data = call.host().records().surface(model(), s);
@@ -46,7 +35,7 @@ int TevSurfaceIdGet(TevWord ctx, TevSurface surface, int* id) {
   Call call("TevSurfaceIdGet", ctx, show_surface(surface), out(id, "id"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
   int status = 0;
-  const int s = surface_of(call, surface, &status);
+  const int s = index_or_refuse(call, surface, &status);
   if (s < 0) return status;
   if (id == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *id = model().surfaces[s].id;

@@ -14,12 +14,12 @@ struct Options {
   int language = 0;
   bool refuse_version = false;
   bool trace = false;
-  std::string model_file;    // empty: the built-in demo part
-  std::string svg_file;      // empty: no picture
-  std::string script;        // session script ("-": standard input)
-  bool interactive = false;  // steps from a person at the terminal
-  bool dump_model = false;   // print the model and exit
-  std::string stubs_file;    // stubs for the session (JSON); empty: none
+  std::string model_file;     // empty: the built-in demo part
+  std::string svg_file;       // empty: no picture
+  std::string script;         // session script ("-": standard input)
+  bool interactive = false;   // steps from a person at the terminal
+  bool dump_model = false;    // print the model and exit
+  std::string stubs_file;     // stubs for the session (JSON); empty: none
   bool list_entries = false;  // print the entry table and exit
 };
 

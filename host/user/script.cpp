@@ -24,7 +24,8 @@ constexpr std::array<StepForm, 8> kForms = {{
     {"cancel", StepKind::kCancel, 0, 0, "cancel"},
     {"show", StepKind::kShow, 0, 0, "show"},
     {"quit", StepKind::kQuit, 0, 0, "quit"},
-    {"stub", StepKind::kStub, 2, static_cast<int>(kMaxScriptLine), "stub NAME STATUS [argN int|double VALUE...]..."},
+    {"stub", StepKind::kStub, 2, static_cast<int>(kMaxScriptLine),
+     "stub NAME STATUS [argN int|double VALUE...]..."},
 }};
 
 constexpr std::string_view kExpected = "expected menubar, choose, invoke, pick, cancel, show or quit";

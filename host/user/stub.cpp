@@ -28,7 +28,8 @@ bool real(std::string_view text, double* value) {
 bool is_name(std::string_view text) {
   if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return false;
   for (char c : text)
-    if (!(c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    if (!(c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+      return false;
   return true;
 }
 
@@ -39,7 +40,8 @@ bool argument_place(std::string_view word, int* arg, int* at) {
   long long n = 0, offset = 0;
   size_t plus = word.find('+');
   if (!whole(word.substr(0, plus), 1, 64, &n)) return false;
-  if (plus != std::string_view::npos && !whole(word.substr(plus + 1), 0, kMaxStubOffset, &offset)) return false;
+  if (plus != std::string_view::npos && !whole(word.substr(plus + 1), 0, kMaxStubOffset, &offset))
+    return false;
   *arg = static_cast<int>(n);
   *at = static_cast<int>(offset);
   return true;
@@ -105,7 +107,8 @@ bool parse_stub_words(const std::vector<std::string_view>& words, Stub* stub, st
   *stub = Stub{};
   if (words.size() < 2) return *error = "too few words for stub; " + std::string(kForm), false;
   if (!is_name(words[0]))
-    return *error = "stub: " + std::string(words[0]) + " is not a function name; " + std::string(kForm), false;
+    return *error = "stub: " + std::string(words[0]) + " is not a function name; " + std::string(kForm),
+           false;
   stub->name = words[0];
   long long status = 0;
   if (!whole(words[1], INT32_MIN, INT32_MAX, &status))

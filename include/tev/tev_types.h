@@ -97,13 +97,13 @@ typedef struct TevArcdata {
 typedef struct TevEllipsedata {
   int type;
   int reserved;
-  double vector1[3];    /* byte 8: unit vector along the major axis */
-  double vector2[3];    /* byte 32: unit vector along the minor axis (normal x vector1) */
-  double origin[3];     /* byte 56: centre */
-  double start_angle;   /* byte 80, radians */
-  double end_angle;     /* byte 88, radians */
-  double major_radius;  /* byte 96 */
-  double minor_radius;  /* byte 104 */
+  double vector1[3];   /* byte 8: unit vector along the major axis */
+  double vector2[3];   /* byte 32: unit vector along the minor axis (normal x vector1) */
+  double origin[3];    /* byte 56: centre */
+  double start_angle;  /* byte 80, radians */
+  double end_angle;    /* byte 88, radians */
+  double major_radius; /* byte 96 */
+  double minor_radius; /* byte 104 */
 } TevEllipsedata;
 
 /* A spline through points: the curve passes through points[i] at the
@@ -112,10 +112,10 @@ typedef struct TevEllipsedata {
    host's record. */
 typedef struct TevSplinedata {
   int type;
-  int count;             /* byte 4: points */
-  double* params;        /* byte 8 */
-  TevPoint3d* points;    /* byte 12 */
-  TevPoint3d* tangents;  /* byte 16 */
+  int count;            /* byte 4: points */
+  double* params;       /* byte 8 */
+  TevPoint3d* points;   /* byte 12 */
+  TevPoint3d* tangents; /* byte 16 */
 } TevSplinedata;
 
 /* A B-spline: degree, poles and the full knot vector (pole_count + degree
@@ -123,12 +123,12 @@ typedef struct TevSplinedata {
    knots[knot_count - degree - 1]. The arrays belong to the host's record. */
 typedef struct TevBsplinedata {
   int type;
-  int degree;         /* byte 4 */
-  int pole_count;     /* byte 8 */
-  int knot_count;     /* byte 12 */
-  TevPoint3d* poles;  /* byte 16 */
-  double* knots;      /* byte 20 */
-  double* weights;    /* byte 24: one per pole; null for a curve without weights */
+  int degree;        /* byte 4 */
+  int pole_count;    /* byte 8 */
+  int knot_count;    /* byte 12 */
+  TevPoint3d* poles; /* byte 16 */
+  double* knots;     /* byte 20 */
+  double* weights;   /* byte 24: one per pole; null for a curve without weights */
 } TevBsplinedata;
 
 typedef union TevCurvedata {
@@ -305,9 +305,9 @@ static_assert(offsetof(TevCylinderdata, radius) == 104 && offsetof(TevConedata, 
 static_assert(offsetof(TevExtrusiondata, direction) == 8 && offsetof(TevExtrusiondata, profile) == 32,
               "extrusion record layout");
 static_assert(offsetof(TevBsplinesrfdata, degree_u) == 8 && offsetof(TevBsplinesrfdata, pole_count_u) == 16 &&
-                  offsetof(TevBsplinesrfdata, knot_count_v) == 28 && offsetof(TevBsplinesrfdata, poles) == 32 &&
-                  offsetof(TevBsplinesrfdata, knots_u) == 36 && offsetof(TevBsplinesrfdata, knots_v) == 40 &&
-                  offsetof(TevBsplinesrfdata, weights) == 44,
+                  offsetof(TevBsplinesrfdata, knot_count_v) == 28 &&
+                  offsetof(TevBsplinesrfdata, poles) == 32 && offsetof(TevBsplinesrfdata, knots_u) == 36 &&
+                  offsetof(TevBsplinesrfdata, knots_v) == 40 && offsetof(TevBsplinesrfdata, weights) == 44,
               "B-spline surface record layout");
 #endif
 

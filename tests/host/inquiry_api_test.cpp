@@ -54,8 +54,8 @@ TEST_F(InquiryApi, SurfaceKinds) {
     const char* surface;
     int type;
   } cases[] = {
-      {"S1", TEV_SRF_PLANE},     {"S3", TEV_SRF_PLANE},     {"S4", TEV_SRF_CYLINDER},
-      {"S6", TEV_SRF_CYLINDER},  {"S8", TEV_SRF_EXTRUSION}, {"S10", TEV_SRF_CYLINDER},
+      {"S1", TEV_SRF_PLANE},    {"S3", TEV_SRF_PLANE},     {"S4", TEV_SRF_CYLINDER},
+      {"S6", TEV_SRF_CYLINDER}, {"S8", TEV_SRF_EXTRUSION}, {"S10", TEV_SRF_CYLINDER},
   };
   for (const auto& c : cases) {
     int type = 0;
@@ -110,11 +110,11 @@ TEST_F(InquiryApi, SurfaceRecordValues) {
     double radius;
     Vec3 origin, axis;
   } cases[] = {
-      {"S1", 0, 0, {0, 0, 10}, {0, 0, 1}},   // top face
-      {"S2", 0, 0, {0, 0, 0}, {0, 0, -1}},   // bottom face
-      {"S4", 0, 20, {80, 20, 0}, {0, 0, 1}},  // the round: material inside
+      {"S1", 0, 0, {0, 0, 10}, {0, 0, 1}},     // top face
+      {"S2", 0, 0, {0, 0, 0}, {0, 0, -1}},     // bottom face
+      {"S4", 0, 20, {80, 20, 0}, {0, 0, 1}},   // the round: material inside
       {"S6", 1, 10, {100, 50, 0}, {0, 0, 1}},  // the notch faces its axis
-      {"S10", 1, 5, {30, 40, 0}, {0, 0, 1}},  // the hole's wall
+      {"S10", 1, 5, {30, 40, 0}, {0, 0, 1}},   // the hole's wall
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.surface);
@@ -226,8 +226,9 @@ TEST_F(InquiryApi, SurfaceVisitFiltersPassesOverAndStops) {
     SurfaceVisit seen{{}, {}, {}, c.pass_over, c.stop_at};
     visit = &seen;
     int word = 0;
-    EXPECT_EQ(api::TevSolidSurfaceVisit(ctx, mdl(), surface_action, c.filter ? surface_filter : nullptr, &word),
-              c.result);
+    EXPECT_EQ(
+        api::TevSolidSurfaceVisit(ctx, mdl(), surface_action, c.filter ? surface_filter : nullptr, &word),
+        c.result);
     EXPECT_EQ(seen.acted, c.acted);
     for (void* d : seen.data) EXPECT_EQ(d, &word);
     visit = nullptr;
@@ -248,7 +249,8 @@ TEST_F(InquiryApi, EdgeLengths) {
   const tevhost::Curve& spline = model().edges[5].curve;
   double polyline = 0;
   const int n = 200000;
-  for (int i = 0; i < n; ++i) polyline += tevhost::length(spline.point((i + 1.0) / n) - spline.point(i * 1.0 / n));
+  for (int i = 0; i < n; ++i)
+    polyline += tevhost::length(spline.point((i + 1.0) / n) - spline.point(i * 1.0 / n));
   double length = 0;
   ASSERT_EQ(api::TevEdgeLengthEval(ctx, edge("E6"), &length), 0);
   EXPECT_NEAR(length, polyline, 1e-6);
@@ -306,7 +308,8 @@ TEST_F(InquiryApi, ItemWithoutALabelGoesByItsNameAndALongNameIsCut) {
   TevModelitem f1 = item("F1");
   EXPECT_EQ(api::TevModelitemNameGet(ctx, &f1, name), TEV_TK_LINE_TOO_LONG);
   EXPECT_EQ(wide(name), std::u16string(62, u'x'));
-  EXPECT_NE(transcript().find("note: TevModelitemNameGet: the name \"xxxx"), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find("note: TevModelitemNameGet: the name \"xxxx"), std::string::npos)
+      << transcript();
 }
 
 TEST_F(InquiryApi, OutlineOfTheDemoPart) {
@@ -371,7 +374,8 @@ TEST_F(InquiryApi, NullPointersBadHandlesAndOtherModelsAreRefused) {
       {"TevEdgeToGeomitem null", [&] { return api::TevEdgeToGeomitem(ctx, mdl(), edge("E1"), nullptr); }},
       {"TevEdgeLengthEval null", [&] { return api::TevEdgeLengthEval(ctx, edge("E1"), nullptr); }},
       {"TevEdgeLengthEval bad edge", [&] { return api::TevEdgeLengthEval(ctx, bad_edge, &d); }},
-      {"TevContourTraversalGet bad contour", [&] { return api::TevContourTraversalGet(ctx, bad_contour, &n); }},
+      {"TevContourTraversalGet bad contour",
+       [&] { return api::TevContourTraversalGet(ctx, bad_contour, &n); }},
       {"TevMdlNameGet other model", [&] { return api::TevMdlNameGet(ctx, other, name); }},
       {"TevMdlNameGet null", [&] { return api::TevMdlNameGet(ctx, mdl(), nullptr); }},
       {"TevModelitemNameGet foreign item", [&] { return api::TevModelitemNameGet(ctx, &foreign, name); }},

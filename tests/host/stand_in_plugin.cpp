@@ -40,8 +40,8 @@ TevStatus first_surface(TevSurface surface, TevStatus, void*) {
 // The path the plug-in takes on the kind of the first surface.
 void surface_kind_path(const char* when) {
   int kind = -1;
-  int status = HOST(TevSmtSurfaceTypeGet, int (*)(TevWord, TevMdl, TevSurface, int*))(g_ctx, g_model, g_first,
-                                                                                       &kind);
+  int status =
+      HOST(TevSmtSurfaceTypeGet, int (*)(TevWord, TevMdl, TevSurface, int*))(g_ctx, g_model, g_first, &kind);
   if (status != 0)
     std::printf("stand-in plug-in: %s: no surface kind (status %d); the general path\n", when, status);
   else if (kind == TEV_SRF_CONE)
@@ -53,8 +53,8 @@ void surface_kind_path(const char* when) {
 }  // namespace
 
 extern "C" TEV_EXPORT int user_initialize_plus(TevWord, TevWord, const char*, const char*, TevWord, TevWchar*,
-                                               const char*, TevWord, const char*, TevWord host_context, TevWord,
-                                               const HostEntry* entry_table, int entry_count, int) {
+                                               const char*, TevWord, const char*, TevWord host_context,
+                                               TevWord, const HostEntry* entry_table, int entry_count, int) {
   g_table = entry_table;
   g_count = entry_count;
   g_ctx = host_context;

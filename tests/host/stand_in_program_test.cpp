@@ -39,18 +39,17 @@ TEST(HostStandIn, PluginCallingWhatTheHostDoesNotProvideRunsToTheEnd) {
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   tevtest::expect_in_order(
-      r.out, {"stand-in plug-in: TevSurfaceTypeGet 0, type 20",
-              "note: TevSmtSurfaceTypeGet is not provided by the test host; returned -1\n",
-              "stand-in plug-in: start-up: no surface kind (status -1); the general path",
-              "note: TevSolidMassPropertyGet is not provided by the test host; returned -1\n",
-              "stand-in plug-in: mass properties -1, volume -1, area -1",
-              "note: TevCurveDataGet is not provided by the test host; returned -1\n",
-              "note: TevFeatureDelete is not provided by the test host; returned -1\n",
-              "stand-in plug-in: feature deleted -1, -1",
-              "host: start-up succeeded",
-              "stand-in plug-in: shutdown: no surface kind (status -1); the general path",
-              "stand-in plug-in END",
-              "host: the plug-in called 4 host functions the test host does not provide (6 calls)\n"});
+      r.out,
+      {"stand-in plug-in: TevSurfaceTypeGet 0, type 20",
+       "note: TevSmtSurfaceTypeGet is not provided by the test host; returned -1\n",
+       "stand-in plug-in: start-up: no surface kind (status -1); the general path",
+       "note: TevSolidMassPropertyGet is not provided by the test host; returned -1\n",
+       "stand-in plug-in: mass properties -1, volume -1, area -1",
+       "note: TevCurveDataGet is not provided by the test host; returned -1\n",
+       "note: TevFeatureDelete is not provided by the test host; returned -1\n",
+       "stand-in plug-in: feature deleted -1, -1", "host: start-up succeeded",
+       "stand-in plug-in: shutdown: no surface kind (status -1); the general path", "stand-in plug-in END",
+       "host: the plug-in called 4 host functions the test host does not provide (6 calls)\n"});
   // One note per function, however often it is called.
   EXPECT_EQ(tevtest::count_of(r.out, "note: "), 4u) << r.out;
 }
@@ -76,15 +75,16 @@ TEST(HostStandIn, StubsFileTakesThePluginDownTheStubbedPath) {
 
 TEST(HostStandIn, StubStepAnswersFromThatStepOn) {
   tevtest::TempDir dir("stub_step");
-  tevtest::write_file(dir / "session", "show\nstub TevSmtSurfaceTypeGet 0 arg3 int 22   # a cone from now on\n");
+  tevtest::write_file(dir / "session",
+                      "show\nstub TevSmtSurfaceTypeGet 0 arg3 int 22   # a cone from now on\n");
   tevtest::ChildResult r = run_host({"--script", dir / "session", plugin_path("stand_in_plugin")});
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-  tevtest::expect_in_order(r.out, {"stand-in plug-in: start-up: no surface kind (status -1); the general path",
-                                   "step: stub TevSmtSurfaceTypeGet 0 arg3 int 22\n",
-                                   "stub: TevSmtSurfaceTypeGet returns 0 and writes arg3: int 22 (script line 2)",
-                                   "stand-in plug-in: shutdown: a cone; the cone path",
-                                   "stubs answered 1 of them\n"});
+  tevtest::expect_in_order(
+      r.out, {"stand-in plug-in: start-up: no surface kind (status -1); the general path",
+              "step: stub TevSmtSurfaceTypeGet 0 arg3 int 22\n",
+              "stub: TevSmtSurfaceTypeGet returns 0 and writes arg3: int 22 (script line 2)",
+              "stand-in plug-in: shutdown: a cone; the cone path", "stubs answered 1 of them\n"});
 }
 
 TEST(HostStandIn, StubStepThatCannotBeUsedEndsTheHostWithItsLine) {
@@ -94,7 +94,8 @@ TEST(HostStandIn, StubStepThatCannotBeUsedEndsTheHostWithItsLine) {
     const char* says;
     bool started;  // a well-formed step is refused when it comes, after start-up
   } cases[] = {
-      {"show\nstub TevFeatureDelete none\n", "script:2: stub: the status must be a whole number, not none", false},
+      {"show\nstub TevFeatureDelete none\n", "script:2: stub: the status must be a whole number, not none",
+       false},
       {"stub TevNoSuchThing 0\n", "script:1: TevNoSuchThing is not a host function of the catalogue", true},
       {"stub TevFeatureDelete 0 arg6 int 1\n",
        "script:1: TevFeatureDelete takes 5 argument words; a stub cannot write through argument 6", true},
@@ -137,7 +138,8 @@ TEST(HostStandIn, StubsFileThatCannotBeUsedStopsTheHost) {
       {"no stubs", R"({"version": 1})", ": at the top level: the member \"stubs\" is missing"},
       {"other format", R"({"format": "tevhost-model", "stubs": {}})",
        ": at format: expected \"tevhost-stubs\", found a text"},
-      {"other version", R"({"version": 2, "stubs": {}})", ": at version: expected 1, found the whole number 2"},
+      {"other version", R"({"version": 2, "stubs": {}})",
+       ": at version: expected 1, found the whole number 2"},
       {"unknown top member", R"({"stub": {}})", ": at stub: unknown member \"stub\""},
       {"unknown function", one(R"("TevNoSuchThing": {"status": 0})"),
        ": at stubs.TevNoSuchThing: TevNoSuchThing is not a host function of the catalogue"},
@@ -147,34 +149,44 @@ TEST(HostStandIn, StubsFileThatCannotBeUsedStopsTheHost) {
       {"no status", one(R"("TevFeatureDelete": {"out": []})"),
        ": at stubs.TevFeatureDelete: the member \"status\" is missing"},
       {"status not whole", one(R"("TevFeatureDelete": {"status": -1.5})"),
-       ": at stubs.TevFeatureDelete.status: expected a whole number that fits 32 bits, found the number -1.5"},
+       ": at stubs.TevFeatureDelete.status: expected a whole number that fits 32 bits, found the number "
+       "-1.5"},
       {"misspelt member", one(R"("TevFeatureDelete": {"status": 0, "outs": []})"),
        ": at stubs.TevFeatureDelete.outs: unknown member \"outs\" (known here: status, out)"},
-      {"argument beyond the words", one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 3, "int": 1}]})"),
-       ": at stubs.TevSurfaceTypeGet.out[0].arg: TevSurfaceTypeGet takes 2 argument words; a stub cannot write "
+      {"argument beyond the words",
+       one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 3, "int": 1}]})"),
+       ": at stubs.TevSurfaceTypeGet.out[0].arg: TevSurfaceTypeGet takes 2 argument words; a stub cannot "
+       "write "
        "through argument 3"},
       {"argument 0", one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 0, "int": 1}]})"),
-       ": at stubs.TevSurfaceTypeGet.out[0].arg: expected an argument place from 1 to 64, found the whole number 0"},
+       ": at stubs.TevSurfaceTypeGet.out[0].arg: expected an argument place from 1 to 64, found the whole "
+       "number 0"},
       {"no argument", one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"int": 1}]})"),
        ": at stubs.TevSurfaceTypeGet.out[0]: the member \"arg\" is missing"},
       {"argument in a block",
        one(R"("TevCurveDataGet": {"status": 0, "out": [{"arg": 2, "pointer": [{"arg": 1, "int": 1}]}]})"),
-       ": at stubs.TevCurveDataGet.out[0].pointer[0].arg: unknown member \"arg\" (known here: at, int, double, "
+       ": at stubs.TevCurveDataGet.out[0].pointer[0].arg: unknown member \"arg\" (known here: at, int, "
+       "double, "
        "pointer)"},
       {"two kinds of value",
        one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "int": 1, "double": 1}]})"),
        ": at stubs.TevSurfaceTypeGet.out[0]: expected exactly one of \"int\", \"double\" and \"pointer\""},
-      {"int too large", one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "int": [1, 4294967296]}]})"),
-       ": at stubs.TevSurfaceTypeGet.out[0].int[1]: expected a whole number that fits 32 bits, found the whole "
+      {"int too large",
+       one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "int": [1, 4294967296]}]})"),
+       ": at stubs.TevSurfaceTypeGet.out[0].int[1]: expected a whole number that fits 32 bits, found the "
+       "whole "
        "number 4294967296"},
       {"text for a double",
        one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "double": ["1"]}]})"),
        ": at stubs.TevSurfaceTypeGet.out[0].double[0]: expected a number, found a text"},
       {"no values", one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "int": []}]})"),
        ": at stubs.TevSurfaceTypeGet.out[0].int: expected at least one value"},
-      {"offset too far", one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "at": 4097, "int": 1}]})"),
-       ": at stubs.TevSurfaceTypeGet.out[0].at: expected a byte offset from 0 to 4096, found the whole number 4097"},
-      {"number out of range", one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "double": 1e999}]})"),
+      {"offset too far",
+       one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "at": 4097, "int": 1}]})"),
+       ": at stubs.TevSurfaceTypeGet.out[0].at: expected a byte offset from 0 to 4096, found the whole "
+       "number 4097"},
+      {"number out of range",
+       one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "double": 1e999}]})"),
        ": the number '1e999' is out of range"},
   };
   int n = 0;

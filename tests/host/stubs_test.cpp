@@ -138,7 +138,8 @@ TEST_F(StandIn, AnswersMinusOneWithOneNotePerFunctionAndCountsTheCalls) {
   EXPECT_EQ(call("TevFeatureDelete", {0, 0, 0, 0, 0}), TEV_TK_GENERAL_ERROR);
   EXPECT_EQ(call("TevSmtSurfaceTypeGet", {word(mdl()), word(surface("S10")), 0}), TEV_TK_GENERAL_ERROR);
   const std::string t = report();
-  EXPECT_EQ(tevtest::count_of(t, "note: TevFeatureDelete is not provided by the test host; returned -1"), 1u) << t;
+  EXPECT_EQ(tevtest::count_of(t, "note: TevFeatureDelete is not provided by the test host; returned -1"), 1u)
+      << t;
   tevtest::expect_in_order(
       t, {"trace: TevFeatureDelete(0x00000001, 0x00000002, 0x00000003, 0x00000004, 0x00000005) ...",
           "note: TevFeatureDelete is not provided by the test host; returned -1",
@@ -174,10 +175,12 @@ TEST_F(StandIn, StubWritesThroughThePointersAtTheirOffsets) {
   EXPECT_EQ(call("TevSolidMassPropertyGet", {word(mdl()), 0, word(area)}), 3);
   const std::string t = report();
   tevtest::expect_in_order(
-      t, {"stub: TevSolidMassPropertyGet returns 3 and writes arg3: doubles 1250.5, 40; arg3+16: ints 7, -1 (test)",
-          "stub: TevSolidMassPropertyGet answered by its stub (test): returned 3",
-          "host: the plug-in called 1 host function the test host does not provide (2 calls); stubs answered 1 "
-          "of them"});
+      t,
+      {"stub: TevSolidMassPropertyGet returns 3 and writes arg3: doubles 1250.5, 40; arg3+16: ints 7, -1 "
+       "(test)",
+       "stub: TevSolidMassPropertyGet answered by its stub (test): returned 3",
+       "host: the plug-in called 1 host function the test host does not provide (2 calls); stubs answered 1 "
+       "of them"});
   EXPECT_EQ(tevtest::count_of(t, "answered by its stub"), 1u) << "once per function and stub";
   EXPECT_EQ(t.find("not provided by the test host; returned"), std::string::npos) << t;
 }
@@ -186,8 +189,9 @@ TEST_F(StandIn, NullPointerArgumentIsNotedAndLeftAlone) {
   stub("TevSmtSurfaceTypeGet 0 arg3 int 22");
   EXPECT_EQ(call("TevSmtSurfaceTypeGet", {0, 0, 0}), 0);
   EXPECT_EQ(call("TevSmtSurfaceTypeGet", {0, 0, 0}), 0);
-  EXPECT_EQ(tevtest::count_of(transcript(), "note: TevSmtSurfaceTypeGet: argument 3 is null; its stub writes "
-                                            "nothing there"),
+  EXPECT_EQ(tevtest::count_of(transcript(),
+                              "note: TevSmtSurfaceTypeGet: argument 3 is null; its stub writes "
+                              "nothing there"),
             1u)
       << transcript();
 }
@@ -250,7 +254,8 @@ TEST_F(StandIn, StubOverridesTheHostsOwnFunctionWhichAnswersOtherwise) {
   EXPECT_EQ(call("TevSurfaceTypeGet", {word(surface("S10")), word(&type)}), 0);
   EXPECT_EQ(type, TEV_SRF_CONE);
   const std::string t = report();
-  EXPECT_NE(t.find("; the host's own TevSurfaceTypeGet is not called while the stub is set"), std::string::npos)
+  EXPECT_NE(t.find("; the host's own TevSurfaceTypeGet is not called while the stub is set"),
+            std::string::npos)
       << t;
   EXPECT_EQ(t.find("does not provide"), std::string::npos) << "the host provides it: not counted\n" << t;
 }
@@ -261,9 +266,11 @@ TEST_F(StandIn, StubsThatCannotAnswerAreRefused) {
     const char* says;
   } cases[] = {
       {"TevNoSuchThing 0", "TevNoSuchThing is not a host function of the catalogue"},
-      {"TevFeatureDelete_v 0", "TevFeatureDelete_v is an entry name; a stub names the function: TevFeatureDelete"},
-      {"TevSurfaceTypeGet 0 arg3 int 1", "TevSurfaceTypeGet takes 2 argument words; a stub cannot write through "
-                                         "argument 3"},
+      {"TevFeatureDelete_v 0",
+       "TevFeatureDelete_v is an entry name; a stub names the function: TevFeatureDelete"},
+      {"TevSurfaceTypeGet 0 arg3 int 1",
+       "TevSurfaceTypeGet takes 2 argument words; a stub cannot write through "
+       "argument 3"},
       {"TevMessageClear 0 arg1 int 1", "TevMessageClear takes 0 argument words"},
   };
   for (const auto& c : cases) {
