@@ -180,10 +180,6 @@ int StandIns::answer_by_stub(int index, Active& active, const TevWord* words) {
     ++calls.by_stub;
   }
   const Stub& stub = active.stub;
-  if (!active.announced)
-    out_.line("stub: " + stub.name + " answered by its stub (" + stub.origin + "): returned " +
-              std::to_string(stub.status));
-  active.announced = true;
   const TevWord* args = words + (e.context ? 1 : 0);
   std::vector<StubWrite> written;
   for (const StubWrite& w : stub.writes) {
@@ -197,6 +193,10 @@ int StandIns::answer_by_stub(int index, Active& active, const TevWord* words) {
     write(active, w, reinterpret_cast<unsigned char*>(static_cast<std::uintptr_t>(address)));
     written.push_back(w);
   }
+  if (!active.announced)
+    out_.line("stub: " + stub.name + " answered by its stub (" + stub.origin + "): returned " +
+              std::to_string(stub.status));
+  active.announced = true;
   return call.result(stub.status, written.empty() ? "stub" : "stub wrote " + describe_writes(written));
 }
 

@@ -6,6 +6,8 @@
 // volume through the third word), a curve's data record (a pointer the
 // host hands out) and deletes a feature twice. It also asks the first
 // surface's kind through TevSurfaceTypeGet, which the host provides.
+// With the base directory "bad-pointer" it passes a bad address where the
+// kind goes.
 #include <cstdio>
 #include <cstring>
 
@@ -53,8 +55,9 @@ void surface_kind_path(const char* when) {
 }  // namespace
 
 extern "C" TEV_EXPORT int user_initialize_plus(TevWord, TevWord, const char*, const char*, TevWord, TevWchar*,
-                                               const char*, TevWord, const char*, TevWord host_context,
-                                               TevWord, const HostEntry* entry_table, int entry_count, int) {
+                                               const char* base_directory, TevWord, const char*,
+                                               TevWord host_context, TevWord, const HostEntry* entry_table,
+                                               int entry_count, int) {
   g_table = entry_table;
   g_count = entry_count;
   g_ctx = host_context;
@@ -67,6 +70,11 @@ extern "C" TEV_EXPORT int user_initialize_plus(TevWord, TevWord, const char*, co
   int status = HOST(TevSurfaceTypeGet, int (*)(TevWord, TevSurface, int*))(g_ctx, g_first, &type);
   std::printf("stand-in plug-in: TevSurfaceTypeGet %d, type %d\n", status, type);
 
+  if (std::strcmp(base_directory, "bad-pointer") == 0) {
+    int status = HOST(TevSmtSurfaceTypeGet, int (*)(TevWord, TevMdl, TevSurface, int*))(
+        g_ctx, g_model, g_first, reinterpret_cast<int*>(16));
+    std::printf("stand-in plug-in: a bad address answered %d\n", status);
+  }
   surface_kind_path("start-up");
 
   double properties[2] = {-1, -1};  // volume, area

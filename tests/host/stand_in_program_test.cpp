@@ -73,6 +73,28 @@ TEST(HostStandIn, StubsFileTakesThePluginDownTheStubbedPath) {
               "answered 3 of them\n"});
 }
 
+TEST(HostStandIn, StubWritingThroughABadAddressIsThePluginsFault) {
+  tevtest::TempDir dir("stub_bad_pointer");
+  tevtest::write_file(dir / "stubs.json", kStubs);
+  // Without a stub nothing is written: the call returns.
+  tevtest::ChildResult r = run_host({"--base-dir", "bad-pointer", plugin_path("stand_in_plugin")});
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("stand-in plug-in: a bad address answered -1"), std::string::npos) << r.out;
+  // A stub writes there: the host reports the plug-in's fault and ends.
+  r = run_host({"--base-dir", "bad-pointer", "--stubs", dir / "stubs.json", plugin_path("stand_in_plugin")});
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.exit_code, 7) << r.out << r.err;
+  tevtest::expect_in_order(
+      r.out, {"host: the plug-in crashed: SIGSEGV",
+              "host: the fault came inside the host call TevSmtSurfaceTypeGet(model, S1, 0x00000010), at what the "
+              "plug-in passed to it"});
+  EXPECT_EQ(r.out.find("a bad address answered"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("TevSmtSurfaceTypeGet answered by its stub"), std::string::npos)
+      << "the call did not return\n"
+      << r.out;
+}
+
 TEST(HostStandIn, StubStepAnswersFromThatStepOn) {
   tevtest::TempDir dir("stub_step");
   tevtest::write_file(dir / "session",
