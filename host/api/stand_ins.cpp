@@ -1,73 +1,15 @@
 #include "api/stand_ins.h"
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "api/args.h"
-#include "api/call.h"
 #include "api/catalogue.h"
 #include "api/entries.h"
-#include "api/host.h"
-#include "tev/tev_status.h"
 
 namespace tevhost {
 
 namespace {
-
-// Calls a host function with n words: the type it is called through has n
-// word parameters, which under the i386 cdecl convention is the type of
-// every function that takes those words, whatever their C types.
-using WordCaller = int (*)(TevHostFunction, const TevWord*);
-
-template <size_t... I>
-int call_with(TevHostFunction function, const TevWord* words, std::index_sequence<I...>) {
-  using Words = int (*)(decltype(static_cast<void>(I), TevWord())...);
-  return reinterpret_cast<Words>(reinterpret_cast<void (*)(void)>(function))(words[I]...);
-}
-template <size_t N>
-int call_n(TevHostFunction function, const TevWord* words) {
-  return call_with(function, words, std::make_index_sequence<N>());
-}
-template <size_t... N>
-constexpr std::array<WordCaller, sizeof...(N)> word_callers(std::index_sequence<N...>) {
-  return {{&call_n<N>...}};
-}
-// The catalogue's largest entry: 13 words, the context word and a directory.
-constexpr auto kWordCallers = word_callers(std::make_index_sequence<16>());
-
-std::string hex(TevWord word) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(word));
-  return buf;
-}
-
-// One word as the trace shows it: a handle of the current model by its
-// name, an address in the plug-in by its place there, any other word as
-// it is.
-std::string word_text(Host& host, TevWord word) {
-  if (word == 0) return "0";
-  const Model& m = host.model();
-  const auto as = [word](auto* handle) {
-    return reinterpret_cast<decltype(handle)>(static_cast<std::uintptr_t>(word));
-  };
-  if (as(TevMdl{}) == m.handle()) return "model";
-  if (int s = m.surface_index(as(TevSurface{})); s >= 0) return m.surfaces[s].name;
-  if (int e = m.edge_index(as(TevEdge{})); e >= 0) return m.edges[e].name;
-  if (int c = m.contour_index(as(TevContour{})); c >= 0) return m.contours[c].name;
-  const std::string named = host.describe(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(word)));
-  return named.rfind("0x", 0) == 0 ? hex(word) : named;
-}
-
-// The words after the context word, as the trace shows them.
-Shown raw_words(const CatalogueEntry& e, const TevWord* words) {
-  Host& host = current_host();
-  std::string text;
-  for (int i = e.context ? 1 : 0; i < e.host_words; ++i)
-    text += (text.empty() ? "" : ", ") + word_text(host, words[i]);
-  return {text};
-}
 
 std::string plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -84,8 +26,6 @@ struct StandIns::Active {
 
 StandIns::StandIns(Output& out) : out_(out) {}
 StandIns::~StandIns() = default;
-
-int answer_entry(int index, const TevWord* words) { return current_host().stand_ins().answer(index, words); }
 
 int stub_target(const Stub& stub, std::string* why, int* bad_write) {
   *bad_write = -1;
@@ -140,14 +80,6 @@ bool StandIns::set_stub(const Stub& stub, std::string* why) {
   return true;
 }
 
-int StandIns::answer(int index, const TevWord* words) {
-  auto stub = stubs_.find(index);
-  if (stub != stubs_.end()) return answer_by_stub(index, *stub->second, words);
-  if (TevHostFunction own = provided_function(index))
-    return kWordCallers.at(static_cast<size_t>(catalogue[index].host_words))(own, words);
-  return answer_by_stand_in(index, words);
-}
-
 void StandIns::write(Active& active, const StubWrite& w, unsigned char* to) {
   to += w.at;
   switch (w.kind) {
@@ -170,17 +102,14 @@ void StandIns::write(Active& active, const StubWrite& w, unsigned char* to) {
   }
 }
 
-int StandIns::answer_by_stub(int index, Active& active, const TevWord* words) {
-  const CatalogueEntry& e = catalogue[index];
-  Call call(e.api_name, e.context ? words[0] : kContext, raw_words(e, words));
-  if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
+int StandIns::answer_by_stub(int index, const TevWord* args, std::string* outputs) {
+  Active& active = *stubs_.at(index);
+  const Stub& stub = active.stub;
   if (provided_function(index) == nullptr) {
     Calls& calls = calls_[index];
     ++calls.total;
     ++calls.by_stub;
   }
-  const Stub& stub = active.stub;
-  const TevWord* args = words + (e.context ? 1 : 0);
   std::vector<StubWrite> written;
   for (const StubWrite& w : stub.writes) {
     const TevWord address = args[w.arg - 1];
@@ -197,18 +126,8 @@ int StandIns::answer_by_stub(int index, Active& active, const TevWord* words) {
     out_.line("stub: " + stub.name + " answered by its stub (" + stub.origin + "): returned " +
               std::to_string(stub.status));
   active.announced = true;
-  return call.result(stub.status, written.empty() ? "stub" : "stub wrote " + describe_writes(written));
-}
-
-int StandIns::answer_by_stand_in(int index, const TevWord* words) {
-  const CatalogueEntry& e = catalogue[index];
-  Call call(e.api_name, e.context ? words[0] : kContext, raw_words(e, words));
-  ++calls_[index].total;
-  const int status = call.ok() ? TEV_TK_GENERAL_ERROR : TEV_TK_BAD_CONTEXT;
-  out_.note_once(
-      std::string("stand-in ") + e.api_name,
-      std::string(e.api_name) + " is not provided by the test host; returned " + std::to_string(status));
-  return call.result(status, "not provided by the test host");
+  *outputs = written.empty() ? "stub" : "stub wrote " + describe_writes(written);
+  return stub.status;
 }
 
 void StandIns::report() const {

@@ -1,9 +1,8 @@
-// Who answers a call of an entry: a stub the session set, else the host's
-// own function, else the stand-in, which notes the call once per function,
-// returns TEV_TK_GENERAL_ERROR and touches nothing. Every answer by a stub
-// or the stand-in shows in the trace with the raw words received. At the
-// end of a run, report() counts the functions called that the host does
-// not provide.
+// What the host keeps for the entries it does not provide and for the
+// entries a session stubbed: the stubs in force (with the blocks they hand
+// out) and the calls of functions the host does not provide, counted for
+// the end of the run. answer_entry (answer.cpp) decides who answers a call
+// and traces it; this does the stub's writes and keeps the count.
 #ifndef TEVHOST_API_STAND_INS_H
 #define TEVHOST_API_STAND_INS_H
 
@@ -35,8 +34,15 @@ class StandIns : public StubTable {
   // replaces an earlier one (whose blocks stay where they are).
   bool set_stub(const Stub& stub, std::string* why) override;
 
-  // Answers a call of catalogue[index] with the words received.
-  int answer(int index, const TevWord* words);
+  // Whether a stub answers catalogue[index].
+  bool stubbed(int index) const { return stubs_.count(index) != 0; }
+  // Answers a call of catalogue[index] with its stub, given the argument
+  // words after the context word: writes through them (a null one is
+  // noted and left alone), and returns the stub's status, with what was
+  // written in *outputs.
+  int answer_by_stub(int index, const TevWord* args, std::string* outputs);
+  // Counts a call the stand-in answered.
+  void count_stand_in(int index) { ++calls_[index].total; }
 
   // "host: the plug-in called 3 host functions the test host does not
   // provide (5 calls)", when it called any.
@@ -44,8 +50,6 @@ class StandIns : public StubTable {
 
  private:
   struct Active;
-  int answer_by_stub(int index, Active& active, const TevWord* words);
-  int answer_by_stand_in(int index, const TevWord* words);
   void write(Active& active, const StubWrite& w, unsigned char* to);
 
   // Calls of a function the host does not provide.
