@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   int status = tevhost::parse_options(argc, argv, &options);
   if (status >= 0) return status;
   if (options.dump_model) return tevhost::dump_model(options);
+  if (options.list_entries) return tevhost::list_entries();
   tevhost::Output out(stdout);
   tevhost::Run run(std::move(options), out);
   status = run.run();

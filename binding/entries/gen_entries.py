@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Generates the host entries from host_entries.txt.
 
-Writes three files:
+Writes any of four files:
   --header   tev/tev_entries.h: the public declarations of every entry,
              typed where the table gives a prototype, TevWord parameters
              otherwise;
   --entries  the forwarding entries themselves (C linkage, 32-bit words in
              and out; they never see the typed prototypes);
   --info     the table of all entries that the tests and benchmarks use:
-             names, word count, marks, miss result, the entry and its site.
+             names, word count, marks, miss result, the entry and its site;
+  --host     the test host's side of every entry: what the table says of it
+             and one function per entry that takes the words the host
+             receives and hands them to the host's answer_entry.
 
 The table is checked while it is read: any fault stops the build with the
 line it is on.
@@ -287,6 +290,46 @@ def write_info(entries, out):
     out.write("\n".join(lines))
 
 
+def host_words(e):
+    """The words the host function receives: the context word (unless C),
+    the entry's words, and the directory a T or M entry appends."""
+    return (0 if e.has("C") else 1) + e.words + (1 if e.has("T") or e.has("M") else 0)
+
+
+def write_host(entries, out):
+    lines = [
+        f"// {GENERATED}",
+        "// Every entry as the test host receives it. Each function takes the words",
+        "// the plug-in's entry passes and hands them to answer_entry with the",
+        "// entry's place in the catalogue below.",
+        '#include "api/catalogue.h"',
+        "",
+        "namespace tevhost {",
+        "",
+        "namespace {",
+    ]
+    for i, e in enumerate(entries):
+        n = host_words(e)
+        params = ", ".join(f"TevWord w{k}" for k in range(n))
+        words = ", ".join(f"w{k}" for k in range(n))
+        if n == 0:
+            lines.append(f"int receive_{i}() {{ return answer_entry({i}, nullptr); }}")
+            continue
+        lines.append(f"int receive_{i}({params}) {{")
+        lines.append(f"  const TevWord words[] = {{{words}}};")
+        lines.append(f"  return answer_entry({i}, words);")
+        lines.append("}")
+    lines += ["}  // namespace", "", f"const CatalogueEntry catalogue[{len(entries)}] = {{"]
+    for i, e in enumerate(entries):
+        directory = "'T'" if e.has("T") else "'M'" if e.has("M") else "0"
+        context = "false" if e.has("C") else "true"
+        lines.append(
+            f"    {{{c_string(e.name)}, {c_string(e.api)}, {e.words}, {context}, {directory}, "
+            f"{host_words(e)}, host_function(&receive_{i})}},")
+    lines += ["};", f"const int catalogue_count = {len(entries)};", "", "}  // namespace tevhost", ""]
+    out.write("\n".join(lines))
+
+
 def write(path, writer, entries):
     with open(path, "w", encoding="utf-8") as f:
         writer(entries, f)
@@ -295,14 +338,19 @@ def write(path, writer, entries):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("table")
-    ap.add_argument("--header", required=True)
-    ap.add_argument("--entries", required=True)
-    ap.add_argument("--info", required=True)
+    ap.add_argument("--header")
+    ap.add_argument("--entries")
+    ap.add_argument("--info")
+    ap.add_argument("--host")
     args = ap.parse_args()
+    outputs = [(args.header, write_header), (args.entries, write_entries), (args.info, write_info),
+               (args.host, write_host)]
+    if not any(path for path, _ in outputs):
+        ap.error("name at least one file to write")
     entries = read_table(args.table)
-    write(args.header, write_header, entries)
-    write(args.entries, write_entries, entries)
-    write(args.info, write_info, entries)
+    for path, writer in outputs:
+        if path:
+            write(path, writer, entries)
 
 
 if __name__ == "__main__":

@@ -75,6 +75,24 @@ int TevArrayFree(TevWord ctx, void* p_array);
 int TevGraphicsColorSet(TevWord ctx, int color, int* previous);
 void TevGraphicsPolylineDraw(TevWord ctx, TevPoint3d* points, int count);
 
+// Surfaces: kinds, records, identifiers, the visit of all (surfaces.cpp).
+int TevSurfaceTypeGet(TevWord ctx, TevSurface surface, int* type);
+int TevSurfaceDataGet(TevWord ctx, TevSurface surface, TevGeomitemdata** data);
+int TevSurfaceIdGet(TevWord ctx, TevSurface surface, int* id);
+int TevSolidSurfaceVisit(TevWord ctx, TevMdl solid, TevSurfaceAction action, TevSurfaceFilter filter,
+                         void* app_data);
+
+// Edges and contours: identifiers, items, lengths, traversal (edges.cpp).
+int TevEdgeIdGet(TevWord ctx, TevEdge edge, int* id);
+int TevEdgeToGeomitem(TevWord ctx, TevMdl solid, TevEdge edge, TevGeomitem* item);
+int TevEdgeLengthEval(TevWord ctx, TevEdge edge, double* length);
+int TevContourTraversalGet(TevWord ctx, TevContour contour, int* traversal);
+
+// The part as a whole and the names of its items (part.cpp).
+int TevMdlNameGet(TevWord ctx, TevMdl model, TevName name);
+int TevModelitemNameGet(TevWord ctx, TevModelitem* item, TevName name);
+int TevSolidOutlineGet(TevWord ctx, TevMdl solid, TevOutline outline);
+
 // Picks and selections (api_select.cpp).
 int TevSelect(TevWord ctx, const char* filter, int max_count, void* initial, void* functions,
               void* environment, void* app_data, TevSelection** selections, int* count);

@@ -34,6 +34,13 @@ Shown show_function(F* function) {
   return show_function(reinterpret_cast<const void*>(function));
 }
 
+// The current model's index of a handle the plug-in passed; -1 after
+// ending the call with TEV_TK_BAD_INPUTS (*status) when the handle is not
+// one of the model's.
+int index_or_refuse(Call& call, TevSurface surface, int* status);
+int index_or_refuse(Call& call, TevEdge edge, int* status);
+int index_or_refuse(Call& call, TevContour contour, int* status);
+
 // One step of a visit: the filter (if any) decides, then the action.
 // Returns 0 to go on, else the status that ends the visit.
 template <typename Filter, typename Action, typename Item>

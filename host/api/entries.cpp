@@ -4,18 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "api/api.h"
+#include "api/catalogue.h"
 
 namespace tevhost {
 
 namespace {
 
-// Every host function, by its API name. The entry name is the API name
-// with "_v" behind it; tev_term_plus is listed without.
+// Every host function the host provides itself, by its API name.
 #define TEVHOST_FUNCTIONS(X)     \
   X(tevdev_pass_version_info)    \
   X(tev_get_startup_mode)        \
+  X(tev_term_plus)               \
   X(VornAbort)                   \
   X(VornRunmode)                 \
   X(TevMenubarMenuAdd)           \
@@ -56,13 +58,18 @@ namespace {
   X(TevSolidFeatVisit)           \
   X(TevSurfaceContourVisit)      \
   X(TevSurfaceToGeomitem)        \
-  X(TevSurfaceXyzdataEval)
-
-template <typename F>
-TevHostFunction as_entry(F* function) {
-  // Through void (*)(void), the generic function type, without a warning.
-  return reinterpret_cast<TevHostFunction>(reinterpret_cast<void (*)(void)>(function));
-}
+  X(TevSurfaceXyzdataEval)       \
+  X(TevSurfaceTypeGet)           \
+  X(TevSurfaceDataGet)           \
+  X(TevSurfaceIdGet)             \
+  X(TevSolidSurfaceVisit)        \
+  X(TevEdgeIdGet)                \
+  X(TevEdgeToGeomitem)           \
+  X(TevEdgeLengthEval)           \
+  X(TevContourTraversalGet)      \
+  X(TevMdlNameGet)               \
+  X(TevModelitemNameGet)         \
+  X(TevSolidOutlineGet)
 
 // The 32-bit words a function takes (a double counts two).
 template <typename R, typename... Args>
@@ -70,38 +77,87 @@ constexpr int words_of(R (*)(Args...)) {
   return (0 + ... + static_cast<int>((sizeof(Args) + 3) / 4));
 }
 
-struct Entry {
-  HostEntry entry;
+struct Provided {
+  const char* api_name;
+  TevHostFunction function;
   int words;
 };
 
-std::vector<Entry> build() {
-  std::vector<Entry> table = {
-#define TEVHOST_ENTRY(name) {{as_entry(&api::name), #name "_v"}, words_of(&api::name)},
-      TEVHOST_FUNCTIONS(TEVHOST_ENTRY)
-#undef TEVHOST_ENTRY
-          {{as_entry(&api::tev_term_plus), "tev_term_plus"}, words_of(&api::tev_term_plus)},
-  };
-  // strcmp compares as unsigned bytes, which is the order plug-ins search.
-  std::sort(table.begin(), table.end(),
-            [](const Entry& a, const Entry& b) { return std::strcmp(a.entry.name, b.entry.name) < 0; });
-  for (size_t i = 1; i < table.size(); ++i)
-    if (std::strcmp(table[i - 1].entry.name, table[i].entry.name) == 0)
-      std::fprintf(stderr, "tevhost: host function listed twice: %s\n", table[i].entry.name), std::abort();
+[[noreturn]] void broken(const std::string& text) {
+  std::fprintf(stderr, "tevhost: %s\n", text.c_str());
+  std::abort();
+}
+
+// Per catalogue entry: the host's own function (null for none) and the
+// words it takes.
+struct Catalogued {
+  std::vector<TevHostFunction> functions;
+  std::vector<int> words;
+  int provided = 0;
+};
+
+const Catalogued& catalogued() {
+  static const Catalogued table = [] {
+    const Provided provided[] = {
+#define TEVHOST_PROVIDED(name) {#name, host_function(&api::name), words_of(&api::name)},
+        TEVHOST_FUNCTIONS(TEVHOST_PROVIDED)
+#undef TEVHOST_PROVIDED
+    };
+    Catalogued t;
+    t.functions.assign(catalogue_count, nullptr);
+    t.words.resize(catalogue_count);
+    for (int i = 0; i < catalogue_count; ++i) t.words[i] = catalogue[i].host_words;
+    for (const Provided& p : provided) {
+      const int i = catalogue_index(p.api_name);
+      if (i < 0) broken(std::string(p.api_name) + " is not an entry of the catalogue");
+      if (t.functions[i] != nullptr) broken(std::string(p.api_name) + " is provided twice");
+      t.functions[i] = p.function;
+      t.words[i] = p.words;
+      ++t.provided;
+    }
+    return t;
+  }();
   return table;
 }
 
-const std::vector<Entry>& entries() {
-  static const std::vector<Entry> table = build();
-  return table;
+// Catalogue places in the order of the entry table.
+const std::vector<int>& table_order() {
+  static const std::vector<int> order = [] {
+    std::vector<int> o(catalogue_count);
+    for (int i = 0; i < catalogue_count; ++i) o[i] = i;
+    // strcmp compares as unsigned bytes, which is the order plug-ins search.
+    std::sort(o.begin(), o.end(),
+              [](int a, int b) { return std::strcmp(catalogue[a].entry_name, catalogue[b].entry_name) < 0; });
+    for (size_t k = 1; k < o.size(); ++k)
+      if (std::strcmp(catalogue[o[k - 1]].entry_name, catalogue[o[k]].entry_name) == 0)
+        broken(std::string("the catalogue lists ") + catalogue[o[k]].entry_name + " twice");
+    return o;
+  }();
+  return order;
 }
 
 }  // namespace
 
+int catalogue_index(std::string_view api_name) {
+  // By API name, which is unique in the catalogue as the entry name is.
+  static const std::vector<int> by_api = [] {
+    std::vector<int> o(catalogue_count);
+    for (int i = 0; i < catalogue_count; ++i) o[i] = i;
+    std::sort(o.begin(), o.end(), [](int a, int b) {
+      return std::string_view(catalogue[a].api_name) < std::string_view(catalogue[b].api_name);
+    });
+    return o;
+  }();
+  auto it = std::lower_bound(by_api.begin(), by_api.end(), api_name, [](int i, std::string_view name) {
+    return std::string_view(catalogue[i].api_name) < name;
+  });
+  return it != by_api.end() && std::string_view(catalogue[*it].api_name) == api_name ? *it : -1;
+}
+
 const std::vector<HostEntry>& entry_table() {
   static const std::vector<HostEntry> table = [] {
     std::vector<HostEntry> out;
-    for (const Entry& e : entries()) out.push_back(e.entry);
+    for (int i : table_order()) out.push_back({catalogue[i].receive, catalogue[i].entry_name});
     return out;
   }();
   return table;
@@ -110,10 +166,29 @@ const std::vector<HostEntry>& entry_table() {
 const std::vector<HostFunctionWords>& host_function_words() {
   static const std::vector<HostFunctionWords> table = [] {
     std::vector<HostFunctionWords> out;
-    for (const Entry& e : entries()) out.push_back({e.entry.name, e.words});
+    for (int i : table_order()) out.push_back({catalogue[i].entry_name, catalogued().words[i]});
     return out;
   }();
   return table;
+}
+
+TevHostFunction provided_function(int index) { return catalogued().functions.at(index); }
+
+int provided_count() { return catalogued().provided; }
+
+std::string entry_listing() {
+  std::string text;
+  for (int i : table_order()) {
+    const CatalogueEntry& e = catalogue[i];
+    char line[160];
+    std::snprintf(line, sizeof line, "%-40s %2d  %-10s  %-8s%s\n", e.entry_name, e.words,
+                  e.context ? "context" : "no-context", provided_function(i) ? "provided" : "stand-in",
+                  e.directory == 'T'   ? "  +text-dir"
+                  : e.directory == 'M' ? "  +menus-dir"
+                                       : "");
+    text += line;
+  }
+  return text;
 }
 
 }  // namespace tevhost

@@ -43,6 +43,26 @@ Shown show_function(const void* function) { return {current_host().describe(func
 
 namespace {
 
+int index_or_refuse(Call& call, int index, const char* what, int* status) {
+  if (index < 0)
+    *status = call.fail(TEV_TK_BAD_INPUTS, std::string("the ") + what + " is not one of the host's model");
+  return index;
+}
+
+}  // namespace
+
+int index_or_refuse(Call& call, TevSurface surface, int* status) {
+  return index_or_refuse(call, model().surface_index(surface), "surface", status);
+}
+int index_or_refuse(Call& call, TevEdge edge, int* status) {
+  return index_or_refuse(call, model().edge_index(edge), "edge", status);
+}
+int index_or_refuse(Call& call, TevContour contour, int* status) {
+  return index_or_refuse(call, model().contour_index(contour), "contour", status);
+}
+
+namespace {
+
 std::string item_result(const TevModelitem& item) {
   Model::ItemRef ref = model().item_of(item);
   return "{" + std::to_string(item.type) + ", " + std::to_string(item.id) + "} " + model().item_name(ref);
@@ -239,7 +259,7 @@ int TevGeomitemdataGet(TevWord ctx, TevGeomitem* item, TevGeomitemdata** data) {
     *data = nullptr;
     return call.result(TEV_TK_INVALID_TYPE);
   }
-  *data = call.host().edge_record(ref.index);
+  *data = call.host().records().edge(model(), ref.index);
   return call.result(0, std::string("data=") + model().edges[ref.index].curve.kind_name() + " record");
 }
 
@@ -249,7 +269,7 @@ int TevEdgeDataGet(TevWord ctx, TevEdge edge, TevGeomitemdata** data) {
   int e = model().edge_index(edge);
   if (e < 0) return call.fail(TEV_TK_BAD_INPUTS, "the edge is not one of the host's model");
   if (data == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
-  *data = call.host().edge_record(e);
+  *data = call.host().records().edge(model(), e);
   return call.result(0, std::string("data=") + model().edges[e].curve.kind_name() + " record");
 }
 

@@ -27,8 +27,9 @@ std::string hex_address(const void* address) {
 
 Host& current_host() { return *g_host; }
 
-Host::Host(Output& out) : out_(out), display_(out), session_(out, *this) {
+Host::Host(Output& out) : out_(out), display_(out), session_(out, *this), stand_ins_(out) {
   g_host = this;
+  session_.keep_stubs_in(&stand_ins_);
   install_guard();
   session_.watch_interrupt(interrupt_flag());
   set_model(demo_part());
@@ -41,8 +42,7 @@ Host::~Host() {
 void Host::set_model(Model model) {
   display_.clear();
   model_ = std::move(model);
-  records_.clear();
-  for (size_t i = 0; i < model_.edges.size(); ++i) records_.push_back(std::make_unique<EdgeRecord>());
+  records_.reset(model_);
 }
 
 bool Host::context_ok(TevWord ctx, const char* function) {
@@ -68,33 +68,6 @@ void Host::host_call_ends(const std::string& result) {
     last_call_.running = false;
   }
   --running_calls_;
-}
-
-TevGeomitemdata* Host::edge_record(int index) {
-  EdgeRecord& r = *records_.at(index);
-  const Curve& c = model_.edges.at(index).curve;
-  std::memset(&r.curve, 0, sizeof r.curve);
-  r.curve.head.type = static_cast<int>(c.kind);
-  switch (c.kind) {
-    case CurveKind::kLine:
-      std::copy(c.from.begin(), c.from.end(), r.curve.line.end1);
-      std::copy(c.to.begin(), c.to.end(), r.curve.line.end2);
-      break;
-    case CurveKind::kArc:
-    case CurveKind::kCircle:
-      std::copy(c.axis1.begin(), c.axis1.end(), r.curve.arc.vector1);
-      std::copy(c.axis2.begin(), c.axis2.end(), r.curve.arc.vector2);
-      std::copy(c.center.begin(), c.center.end(), r.curve.arc.origin);
-      r.curve.arc.start_angle = c.start_angle;
-      r.curve.arc.end_angle = c.end_angle;
-      r.curve.arc.radius = c.radius;
-      break;
-    case CurveKind::kSpline:
-      break;  // the type word only
-  }
-  r.data.type = static_cast<int>(c.kind);
-  r.data.curve = &r.curve;
-  return &r.data;
 }
 
 std::string Host::describe(const void* address) const {

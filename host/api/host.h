@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "api/records.h"
+#include "api/stand_ins.h"
 #include "model/model.h"
 #include "tev/tev_base.h"
 #include "tev/tev_types.h"
@@ -42,6 +44,8 @@ class Host : public PluginSide {
   void set_model(Model model);
   // The user's side: menus, commands and the steps of the session.
   Session& session() { return session_; }
+  // Who answers the entries the host does not provide, and the stubs.
+  StandIns& stand_ins() { return stand_ins_; }
 
   // Whether tevdev_pass_version_info refuses the plug-in's version.
   bool refuses_version() const { return refuse_version_; }
@@ -59,10 +63,8 @@ class Host : public PluginSide {
   void host_call_ends(const std::string& result);
   void host_call_amends(const std::string& args);
 
-  // The geometry data record of an edge, in the host's record layout; the
-  // same address for the whole session, rewritten from the model on every
-  // call.
-  TevGeomitemdata* edge_record(int index);
+  // The geometry data records of the model's edges and surfaces.
+  Records& records() { return records_; }
 
   // PluginSide.
   std::string describe(const void* address) const override;
@@ -77,10 +79,6 @@ class Host : public PluginSide {
   int guarded(const PluginCall& call, const std::function<int()>& invoke);
   void report_fault(const PluginCall& call, const struct Fault& fault, bool inside_host_call);
 
-  struct EdgeRecord {
-    TevGeomitemdata data;
-    TevCurvedata curve;
-  };
   // The host call begun last, and how many host calls are running (the
   // plug-in may call the host from a callback the host is making).
   struct LastCall {
@@ -93,9 +91,10 @@ class Host : public PluginSide {
   Model model_;
   Display display_;
   Session session_;
+  StandIns stand_ins_;
   bool refuse_version_ = false;
   std::function<std::string(const void*)> namer_;
-  std::vector<std::unique_ptr<EdgeRecord>> records_;
+  Records records_;
   LastCall last_call_;
   int running_calls_ = 0;
   int faults_ = 0;

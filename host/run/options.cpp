@@ -33,6 +33,9 @@ const char kUsage[] =
     "  --expect FILE        compare the transcript with FILE; a difference is shown and fails\n"
     "                       the run\n"
     "  --record FILE        write the transcript to FILE (for a later --expect)\n"
+    "  --stubs FILE         answer host functions as the stubs file says (JSON, docs/host.md)\n"
+    "  --list-entries       list every entry of the entry table, and whether the host\n"
+    "                       provides it or a stand-in answers it, and exit; no plug-in needed\n"
     "  --version            the host's version\n"
     "  -h, --help           this text\n"
     "Exit statuses:\n"
@@ -130,6 +133,10 @@ int parse_options(int argc, char** argv, Options* options_out) {
       if (!file(&options.expect_file)) return usage_error("--expect needs a file");
     } else if (arg == "--record") {
       if (!file(&options.record_file)) return usage_error("--record needs a file");
+    } else if (arg == "--stubs") {
+      if (!file(&options.stubs_file)) return usage_error("--stubs needs a file");
+    } else if (arg == "--list-entries") {
+      options.list_entries = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage_error("unknown option " + arg);
     } else if (options.plugin.empty()) {
@@ -138,7 +145,7 @@ int parse_options(int argc, char** argv, Options* options_out) {
       return usage_error("more than one plug-in given: " + options.plugin + " and " + arg);
     }
   }
-  if (options.dump_model) return -1;
+  if (options.dump_model || options.list_entries) return -1;
   // A picture of the model needs no plug-in.
   if (options.plugin.empty() && !(options.svg_file.empty() || options.model_file.empty())) return -1;
   if (options.plugin.empty()) return usage_error("no plug-in given");

@@ -22,6 +22,8 @@ struct Options {
   bool strict = false;       // notes make the exit status kExitNotes
   std::string expect_file;   // compare the transcript with this one
   std::string record_file;   // write the transcript here
+  std::string stubs_file;    // stubs for the session (JSON); empty: none
+  bool list_entries = false; // print the entry table and exit
 };
 
 // Reads the command line into *options. Returns -1 when the host is to

@@ -9,6 +9,7 @@
 #include "api/capture.h"
 #include "api/entries.h"
 #include "api/guard.h"
+#include "api/stubs_file.h"
 #include "base/exit_status.h"
 #include "base/text_util.h"
 #include "model/demo_part.h"
@@ -90,6 +91,27 @@ int Run::finish_display() {
   return kExitOk;
 }
 
+bool Run::load_stubs() {
+  if (options_.stubs_file.empty()) return true;
+  std::vector<Stub> stubs;
+  std::string error;
+  if (!load_stubs_file(options_.stubs_file, &stubs, &error)) {
+    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    return false;
+  }
+  for (const Stub& stub : stubs)
+    if (!host_.stand_ins().set_stub(stub, &error)) {
+      std::fprintf(stderr, "tevhost: %s: %s\n", options_.stubs_file.c_str(), error.c_str());
+      return false;
+    }
+  return true;
+}
+
+int list_entries() {
+  std::fputs(entry_listing().c_str(), stdout);
+  return kExitOk;
+}
+
 int dump_model(const Options& options) {
   Model model = demo_part();
   std::string why;
@@ -154,7 +176,7 @@ int Run::run() {
 }
 
 int Run::run_session() {
-  if (!load_model()) return kExitBadInput;
+  if (!load_model() || !load_stubs()) return kExitBadInput;
   // A picture of the model alone: no plug-in, no session.
   if (options_.plugin.empty()) return finish_display();
   std::string error;
@@ -173,6 +195,7 @@ int Run::run_session() {
     status = host_.session().run();
     stop();
   }
+  host_.stand_ins().report();
   int end = finish_display();
   if (host_.crashed()) return kExitPluginCrashed;
   return status != kExitOk ? status : end;
@@ -181,7 +204,8 @@ int Run::run_session() {
 int Run::start() {
   const std::vector<HostEntry>& table = entry_table();
   out_.line("host: loaded plug-in " + plugin_.name() + "; the entry table lists " +
-            std::to_string(table.size()) + " host functions");
+            std::to_string(table.size()) + " host functions (the test host provides " +
+            std::to_string(provided_count()) + "; a stand-in answers the others)");
   out_.line("host: start-up with version name " + quoted(options_.version_name) + ", build code " +
             quoted(options_.build_code) + ", base directory " + quoted(options_.base_directory) +
             ", language " + std::to_string(options_.language));

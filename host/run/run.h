@@ -27,6 +27,8 @@ class Run {
   int run_session();
   // Before the plug-in starts: the model of --model. False after saying why.
   bool load_model();
+  // Before the plug-in starts: the stubs of --stubs. False after saying why.
+  bool load_stubs();
   int start();
   void stop();
   // After the plug-in stopped: the arrays it never released and the --svg
@@ -44,6 +46,8 @@ class Run {
 // --model) as a model file on standard output, and with --svg draws it.
 // Returns an exit status.
 int dump_model(const Options& options);
+// --list-entries: prints the entry table. Returns an exit status.
+int list_entries();
 
 }  // namespace tevhost
 

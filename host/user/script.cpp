@@ -16,7 +16,7 @@ struct StepForm {
   std::string_view usage;
 };
 
-constexpr std::array<StepForm, 7> kForms = {{
+constexpr std::array<StepForm, 8> kForms = {{
     {"menubar", StepKind::kMenubar, 1, 2, "menubar BUTTON or menubar MENU BUTTON"},
     {"choose", StepKind::kChoose, 1, 1, "choose BUTTON"},
     {"invoke", StepKind::kInvoke, 2, 2, "invoke MENU BUTTON"},
@@ -24,6 +24,8 @@ constexpr std::array<StepForm, 7> kForms = {{
     {"cancel", StepKind::kCancel, 0, 0, "cancel"},
     {"show", StepKind::kShow, 0, 0, "show"},
     {"quit", StepKind::kQuit, 0, 0, "quit"},
+    {"stub", StepKind::kStub, 2, static_cast<int>(kMaxScriptLine),
+     "stub NAME STATUS [argN int|double VALUE...]..."},
 }};
 
 constexpr std::string_view kExpected = "expected menubar, choose, invoke, pick, cancel, show or quit";
@@ -53,6 +55,9 @@ std::string Step::text() const {
         break;
       case StepKind::kPick:
         out += " " + item;
+        break;
+      case StepKind::kStub:
+        out += " " + stub_words(stub);
         break;
       default:
         break;
@@ -113,6 +118,8 @@ bool parse_step(std::string_view line, Step* step, std::string* error) {
       case StepKind::kPick:
         step->item = words[1];
         break;
+      case StepKind::kStub:
+        return parse_stub_words({words.begin() + 1, words.end()}, &step->stub, error);
       default:
         break;
     }

@@ -8,6 +8,8 @@
 //   cancel                  cancel the pick
 //   show                    show the menus (or the pick's candidates)
 //   quit                    end the session
+//   stub NAME STATUS ...    answer the host function NAME from now on
+//                           (user/stub.h)
 //
 // Words are separated by blanks; a word starting with "#" starts a
 // comment that runs to the end of the line; empty lines are skipped.
@@ -18,15 +20,18 @@
 #include <string_view>
 #include <vector>
 
+#include "user/stub.h"
+
 namespace tevhost {
 
-enum class StepKind { kNone, kMenubar, kChoose, kInvoke, kPick, kCancel, kShow, kQuit };
+enum class StepKind { kNone, kMenubar, kChoose, kInvoke, kPick, kCancel, kShow, kQuit, kStub };
 
 struct Step {
   StepKind kind = StepKind::kNone;
   std::string menu;    // menubar (may be empty), invoke
   std::string button;  // menubar, choose, invoke
   std::string item;    // pick
+  Stub stub;           // stub
   int line = 0;        // where the step came from (1 for the first line)
 
   // The step as a script line: "choose -ex1".

@@ -129,6 +129,9 @@ int Session::run() {
       case StepKind::kShow:
         show(top);
         break;
+      case StepKind::kStub:
+        set_stub(step);
+        break;
       case StepKind::kMenubar:
       case StepKind::kInvoke:
         run_step(step, top);
@@ -201,6 +204,13 @@ int Session::run_button(const Menu& menu, const MenuButton& button, const char* 
                    [&] { return action(app_data, app_int); });
   out_.line("menu: " + menu_name + " " + button_name + " returned " + std::to_string(result));
   return result;
+}
+
+void Session::set_stub(const Step& step) {
+  Stub stub = step.stub;
+  stub.origin = interactive_ ? "the terminal" : "script line " + std::to_string(step.line);
+  std::string why = "the host keeps no stubs";
+  if (stubs_ == nullptr || !stubs_->set_stub(stub, &why)) refuse(step, why);
 }
 
 int Session::run_command(const Step& step) {
@@ -288,6 +298,9 @@ int Session::menu_loop(const std::string& name, int* last_result) {
       case StepKind::kShow:
         show(ask);
         break;
+      case StepKind::kStub:
+        set_stub(step);
+        break;
       case StepKind::kMenubar:
       case StepKind::kInvoke:
       case StepKind::kChoose:
@@ -331,6 +344,9 @@ int Session::pick(const std::string& filter, const std::vector<PickCandidate>& c
         return -1;
       case StepKind::kShow:
         show(ask);
+        break;
+      case StepKind::kStub:
+        set_stub(step);
         break;
       case StepKind::kQuit:
         ended_ = true;

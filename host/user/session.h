@@ -14,6 +14,7 @@
 #include "user/menus.h"
 #include "user/plugin_side.h"
 #include "user/steps.h"
+#include "user/stub.h"
 #include "view/output.h"
 
 namespace tevhost {
@@ -38,6 +39,8 @@ class Session {
   void watch_interrupt(const volatile std::sig_atomic_t* flag) { interrupt_ = flag; }
 
   Menus& menus() { return menus_; }
+  // Where "stub" steps set their stubs.
+  void keep_stubs_in(StubTable* table) { stubs_ = table; }
 
   // Runs the steps that come while no menu is open, until the steps end,
   // the user quits or the plug-in asks to end. Returns the exit status.
@@ -77,11 +80,13 @@ class Session {
   int run_step(const Step& step, const Ask& ask);
   int run_command(const Step& step);
   int run_button(const Menu& menu, const MenuButton& button, const char* how);
+  void set_stub(const Step& step);
 
   Output& out_;
   PluginSide& plugin_;
   Menus menus_;
   std::unique_ptr<StepSource> source_;
+  StubTable* stubs_ = nullptr;
   const volatile std::sig_atomic_t* interrupt_ = nullptr;
   bool interactive_ = false;
   bool ended_ = false;

@@ -19,6 +19,7 @@ constexpr const char* kHelp[] = {
     "  choose BUTTON                          choose a button of the open menu",
     "  invoke MENU BUTTON                     run a button's action, even an inactive one",
     "  pick NAME | cancel                     answer a pick",
+    "  stub NAME STATUS [argN int|double V..] answer a host function in place of the host",
     "  show | quit | help",
     "  a name or number alone chooses that button (or picks that item)",
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugin_entry.h"
 #include "tev/tev_host.h"
 #include "tev/tev_status.h"
 #include "tev/tev_types.h"
@@ -21,11 +22,7 @@ TevWord g_ctx = 0;
 
 template <typename F>
 F entry(const char* name) {
-  for (int i = 0; i < g_count; ++i)
-    if (std::strcmp(g_table[i].name, name) == 0)
-      return reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(g_table[i].function));
-  std::printf("geom: the host lacks %s\n", name);
-  return nullptr;
+  return testplugin::find_entry<F>(g_table, g_count, name, "geom");
 }
 
 #define HOST(name, type) entry<type>(#name "_v")

@@ -1,0 +1,83 @@
+// The entry table against the catalogue it is generated from: every entry
+// of the catalogue is in the table exactly once, under its entry name and
+// with its receiving function; the functions the host provides are the
+// ones docs/host.md lists as provided.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "api/catalogue.h"
+#include "api/entries.h"
+
+namespace {
+
+std::set<std::string> catalogue_names() {
+  std::ifstream in(TEVHOST_CATALOGUE);
+  EXPECT_TRUE(in) << "cannot read " << TEVHOST_CATALOGUE;
+  std::set<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    fields >> name;
+    names.insert(name);
+  }
+  return names;
+}
+
+TEST(HostEntryTable, HoldsEveryEntryOfTheCatalogueOnce) {
+  const std::set<std::string> names = catalogue_names();
+  ASSERT_EQ(names.size(), 1180u);
+  const std::vector<HostEntry>& table = tevhost::entry_table();
+  ASSERT_EQ(table.size(), names.size());
+  std::set<std::string> listed;
+  for (const HostEntry& e : table) {
+    EXPECT_TRUE(names.count(e.name)) << e.name << " is not an entry of the catalogue";
+    EXPECT_TRUE(listed.insert(e.name).second) << e.name << " twice";
+    const int index = [&] {
+      for (int i = 0; i < tevhost::catalogue_count; ++i)
+        if (std::string(tevhost::catalogue[i].entry_name) == e.name) return i;
+      return -1;
+    }();
+    ASSERT_GE(index, 0) << e.name;
+    EXPECT_EQ(e.function, tevhost::catalogue[index].receive) << e.name;
+    EXPECT_EQ(tevhost::catalogue_index(tevhost::catalogue[index].api_name), index) << e.name;
+  }
+}
+
+// The functions docs/host.md lists under "What the test host provides":
+// the names in backticks in the first column of its table.
+std::set<std::string> documented_as_provided() {
+  std::ifstream in(TEVHOST_DOCS);
+  EXPECT_TRUE(in) << "cannot read " << TEVHOST_DOCS;
+  std::set<std::string> names;
+  bool in_section = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("#", 0) == 0) in_section = line == "### What the test host provides";
+    if (!in_section || line.rfind("| `", 0) != 0) continue;
+    const std::string first = line.substr(1, line.find('|', 1) - 1);
+    for (size_t at = first.find('`'); at != std::string::npos; at = first.find('`', at + 1)) {
+      const size_t end = first.find('`', at + 1);
+      names.insert(first.substr(at + 1, end - at - 1));
+      at = end;
+    }
+  }
+  return names;
+}
+
+TEST(HostEntryTable, ProvidedFunctionsAreTheOnesTheDocumentationLists) {
+  std::set<std::string> provided;
+  for (int i = 0; i < tevhost::catalogue_count; ++i)
+    if (tevhost::provided_function(i) != nullptr) provided.insert(tevhost::catalogue[i].api_name);
+  EXPECT_EQ(static_cast<int>(provided.size()), tevhost::provided_count());
+  const std::set<std::string> documented = documented_as_provided();
+  for (const std::string& name : provided)
+    EXPECT_TRUE(documented.count(name)) << name << " is provided but docs/host.md does not list it";
+  for (const std::string& name : documented)
+    EXPECT_TRUE(provided.count(name)) << name << " is listed in docs/host.md but not provided";
+}
+
+}  // namespace
