@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "binding/binding_internal.h"
+#include "support/temp_dir.h"
 #include "host_functions.h"
 #include "support.h"
 #include "test_app.h"
@@ -23,27 +24,7 @@ using bindtest::host_log;
 
 std::u16string wide(const TevWchar* text) { return text != nullptr ? std::u16string(text) : u"(null)"; }
 
-// A temporary base directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tevkit-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  void make(const std::string& relative) const {
-    std::filesystem::create_directories(path_ + "/" + relative);
-  }
-
- private:
-  std::string path_;
-};
+using tevtest::TempDir;
 
 class Handshake : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "sample/dxf.h"
 #include "sample/sample.h"
 #include "support/child.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -47,20 +49,19 @@ class Commands : public testing::Test {
   void SetUp() override {
     fakehost::start();
     old_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tev_sample_XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    fs::current_path(dir_);
+    dir_ = std::make_unique<tevtest::TempDir>("tev_sample");
+    fs::current_path(dir_->path());
   }
   void TearDown() override {
     fs::current_path(old_);
-    fs::remove_all(dir_);
+    dir_.reset();
   }
   fakehost::Script& script() { return host().script; }
   const Calls& calls() { return host().calls; }
 
  private:
   fs::path old_;
-  fs::path dir_;
+  std::unique_ptr<tevtest::TempDir> dir_;
 };
 
 // ---- registration ----

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "tev/tev_status.h"
 
 namespace {
@@ -36,20 +37,6 @@ std::string printf_fixed6(double value) {
   int n = std::snprintf(buffer.data(), buffer.size(), "%.6lf", value);
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
-
-// A fresh directory for files, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tev_dxf_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  fs::path operator/(const char* name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 std::string arc_text(double cx, double cy, double r, const char* a0, const char* a1) {
   std::string expected = "  0\nARC\n  8\n0\n  6\nCONTINUOUS\n";
@@ -248,7 +235,7 @@ TEST(DxfNumber, RecordOfHugeCoordinatesIsWrittenInFull) {
 }
 
 TEST(DxfWrite, ThreeStagesGiveTheWholeDrawing) {
-  TempDir dir;
+  tevtest::TempDir dir("tev_dxf");
   fs::path path = dir / "demo.dxf";
   const double square[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
@@ -272,20 +259,20 @@ TEST(DxfWrite, ThreeStagesGiveTheWholeDrawing) {
 }
 
 TEST(DxfWrite, FileThatCannotBeOpenedIsReportedAndLeftAlone) {
-  TempDir dir;
+  tevtest::TempDir dir("tev_dxf");
   fs::path taken = dir / "demo.dxf";
   fs::create_directory(taken);
   EXPECT_EQ(dxf_write(taken.c_str(), DxfStage::kStart, "x"), TEV_TK_CANT_OPEN);
   EXPECT_EQ(dxf_write(taken.c_str(), DxfStage::kAdd, "x"), TEV_TK_CANT_OPEN);
   EXPECT_TRUE(fs::is_directory(taken));
   EXPECT_TRUE(fs::is_empty(taken));
-  fs::path missing = dir / "no" / "demo.dxf";
+  fs::path missing = fs::path(dir.path()) / "no" / "demo.dxf";
   EXPECT_EQ(dxf_write(missing.c_str(), DxfStage::kAdd, "x"), TEV_TK_CANT_OPEN);
   EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST(DxfWrite, EmptyRecordOnlyTouchesTheFile) {
-  TempDir dir;
+  tevtest::TempDir dir("tev_dxf");
   fs::path path = dir / "demo.dxf";
   ASSERT_EQ(dxf_write(path.c_str(), DxfStage::kStart, "head\n"), 0);
   ASSERT_EQ(dxf_write(path.c_str(), DxfStage::kAdd, ""), 0);

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "run_host.h"
+#include "support/expect.h"
+#include "support/run_host.h"
+#include "support/temp_dir.h"
 #include "sample_session.h"
 
-using hosttest::expect_in_order;
-using hosttest::read_file;
-using hosttest::run_host;
-using hosttest::write_file;
-using samplehost::count;
+using tevtest::expect_in_order;
+using tevtest::read_file;
+using tevtest::run_host;
+using tevtest::write_file;
+using tevtest::count_of;
 using samplehost::run_session;
 
 namespace {
@@ -23,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SampleInHost, MessagesWithValuesHighlightsAndWrongPicks) {
-  std::string dir = hosttest::temp_dir("e2e_messages");
+  tevtest::TempDir tmp("e2e_messages");
+  const std::string& dir = tmp.path();
   tevtest::ChildResult r = run_session(dir,
                                        "menubar sample\n"
                                        "choose -ex1\n"
@@ -62,11 +65,12 @@ TEST(SampleInHost, MessagesWithValuesHighlightsAndWrongPicks) {
                          });
   // Only the hole is highlighted by -ex1: one highlight between its prompt and its end.
   size_t from = r.out.find("Highlighting every hole"), to = r.out.find("menu: sample -ex1 returned");
-  EXPECT_EQ(count(r.out.substr(from, to - from), "highlight: "), 1u) << r.out;
+  EXPECT_EQ(count_of(r.out.substr(from, to - from), "highlight: "), 1u) << r.out;
 }
 
 TEST(SampleInHost, DrawingIsReplacedOnEveryRunAndACancelledPickLeavesIt) {
-  std::string dir = hosttest::temp_dir("e2e_dxf");
+  tevtest::TempDir tmp("e2e_dxf");
+  const std::string& dir = tmp.path();
   write_file(dir + "/demo.dxf", "an earlier drawing\n");
   tevtest::ChildResult r = run_session(dir, "menubar sample\nchoose -ex3\ncancel\nchoose QUIT\n");
   ASSERT_TRUE(r.exited && r.exit_code == 0) << r.out << r.err;
@@ -77,12 +81,12 @@ TEST(SampleInHost, DrawingIsReplacedOnEveryRunAndACancelledPickLeavesIt) {
   ASSERT_TRUE(r.exited && r.exit_code == 0) << r.out << r.err;
   std::string dxf = read_file(dir + "/demo.dxf");
   EXPECT_EQ(dxf.rfind("  0\nSECTION\n  2\nHEADER\n", 0), 0u) << dxf.substr(0, 200);
-  EXPECT_EQ(count(dxf, "  0\nEOF\n"), 1u) << "the second run replaced the first";
+  EXPECT_EQ(count_of(dxf, "  0\nEOF\n"), 1u) << "the second run replaced the first";
   EXPECT_EQ(dxf.size() - dxf.rfind("  0\nEOF\n"), 8u) << "the drawing ends with EOF";
   // The top face: four straight sides, the two arcs of the outline, the
   // two half circles of the hole; the spline edge is left out.
-  EXPECT_EQ(count(dxf, "  0\nLINE\n"), 4u);
-  EXPECT_EQ(count(dxf, "  0\nARC\n"), 4u);
+  EXPECT_EQ(count_of(dxf, "  0\nLINE\n"), 4u);
+  EXPECT_EQ(count_of(dxf, "  0\nARC\n"), 4u);
   EXPECT_NE(dxf.find(" 10\n30.000000\n 20\n40.000000\n 30\n0.0\n 40\n5.000000\n"), std::string::npos)
       << "the hole's rim: centre (30, 40), radius 5";
   std::string first = dxf;
@@ -93,7 +97,8 @@ TEST(SampleInHost, DrawingIsReplacedOnEveryRunAndACancelledPickLeavesIt) {
 }
 
 TEST(SampleInHost, LogGrowsWithEveryRunInItsFormatAndTheDrawingIsMovedAlongTheNormal) {
-  std::string dir = hosttest::temp_dir("e2e_log");
+  tevtest::TempDir tmp("e2e_log");
+  const std::string& dir = tmp.path();
   write_file(dir + "/demo.log", "kept\n");
   tevtest::ChildResult r = run_session(dir, "menubar sample\ninvoke sample -ex5\npick S1\nchoose QUIT\n");
   ASSERT_TRUE(r.exited && r.exit_code == 0) << r.out << r.err;
@@ -119,7 +124,7 @@ TEST(SampleInHost, LogGrowsWithEveryRunInItsFormatAndTheDrawingIsMovedAlongTheNo
   EXPECT_NE(r.out.find("draw: polyline 1 in colour 9 (drawing), 2 points from (0, 0, 12) to (80, 0, 12)"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(count(r.out, "draw: polyline "), count(r.out, ", 12) to ("));
+  EXPECT_EQ(count_of(r.out, "draw: polyline "), count_of(r.out, ", 12) to ("));
   EXPECT_NE(r.out.find("all released through TevArrayFree"), std::string::npos) << r.out;
 
   r = run_session(dir, "menubar sample\ninvoke sample -ex5\npick S1\nchoose QUIT\n");
@@ -129,7 +134,8 @@ TEST(SampleInHost, LogGrowsWithEveryRunInItsFormatAndTheDrawingIsMovedAlongTheNo
 }
 
 TEST(SampleInHost, TheDemoSessionGivesTheSameTranscriptEveryTime) {
-  std::string dir = hosttest::temp_dir("e2e_demo");
+  tevtest::TempDir tmp("e2e_demo");
+  const std::string& dir = tmp.path();
   std::vector<std::string> args = {"--base-dir",         TEVHOST_SAMPLE_BASE, "--script",
                                    TEVHOST_DEMO_SESSION, "--trace",           TEVHOST_SAMPLE_PLUGIN};
   tevtest::ChildResult first = run_host(args, dir);
@@ -144,7 +150,8 @@ TEST(SampleInHost, TheDemoSessionGivesTheSameTranscriptEveryTime) {
 }
 
 TEST(SampleInHost, TheDemoSessionDrawsTheTopFaceTheSameInEveryBuild) {
-  std::string dir = hosttest::temp_dir("e2e_demo_drawing");
+  tevtest::TempDir tmp("e2e_demo_drawing");
+  const std::string& dir = tmp.path();
   tevtest::ChildResult r = run_host(
       {"--base-dir", TEVHOST_SAMPLE_BASE, "--script", TEVHOST_DEMO_SESSION, TEVHOST_SAMPLE_PLUGIN}, dir);
   ASSERT_TRUE(r.exited && r.exit_code == 0) << r.out << r.err;
@@ -174,7 +181,8 @@ class SampleWriteFailures : public testing::TestWithParam<WriteFailureCase> {};
 
 TEST_P(SampleWriteFailures, ShowInTheTranscript) {
   const WriteFailureCase& c = GetParam();
-  std::string dir = hosttest::temp_dir(std::string("e2e_") + c.name);
+  tevtest::TempDir tmp(std::string("e2e_") + c.name);
+  const std::string& dir = tmp.path();
   std::string path = dir + "/" + c.file;
   if (c.full_device) {
     fs::create_symlink("/dev/full", path);
@@ -186,7 +194,7 @@ TEST_P(SampleWriteFailures, ShowInTheTranscript) {
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   expect_in_order(r.out, {"message: Cannot write " + std::string(c.file) + ": the command was stopped.",
                           "menu: sample " + std::string(c.button) + " returned -1", "sample END"});
-  EXPECT_EQ(count(r.out, "message: Cannot write"), 1u) << r.out;
+  EXPECT_EQ(count_of(r.out, "message: Cannot write"), 1u) << r.out;
   EXPECT_EQ(r.out.find(" never released through TevArrayFree"), std::string::npos) << r.out;
   if (c.full_device) {
     EXPECT_EQ(fs::read_symlink(path), "/dev/full");

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "run_host.h"
+#include "support/expect.h"
+#include "support/run_host.h"
+#include "support/temp_dir.h"
 #include "sample_session.h"
 
-using hosttest::read_file;
-using hosttest::write_file;
-using samplehost::count;
+using tevtest::read_file;
+using tevtest::write_file;
+using tevtest::count_of;
 using samplehost::run_session;
 using samplehost::WatchReport;
 
@@ -34,7 +36,8 @@ const char kSession[] =
 const char kNoMemory[] = "message: Not enough memory: the command was stopped.";
 
 TEST(SampleOutOfMemory, EveryRequestOfTheCommandsFailsInTurnAndTheHostGoesOn) {
-  std::string dir = hosttest::temp_dir("failinject");
+  tevtest::TempDir tmp("failinject");
+  const std::string& dir = tmp.path();
   tevtest::ChildResult base = run_session(dir, kSession, samplehost::failinject_plugin());
   ASSERT_TRUE(base.exited && base.exit_code == 0) << base.out << base.err;
   WatchReport base_report = samplehost::watch_report(base.err);
@@ -69,7 +72,7 @@ TEST(SampleOutOfMemory, EveryRequestOfTheCommandsFailsInTurnAndTheHostGoesOn) {
 
     // The command that ran out says so and returns -1; every other command
     // returns what it returns without the failure.
-    EXPECT_EQ(count(r.out, kNoMemory), 1u) << r.out;
+    EXPECT_EQ(count_of(r.out, kNoMemory), 1u) << r.out;
     std::vector<std::string> results = samplehost::command_results(r.out);
     ASSERT_EQ(results.size(), base_results.size()) << r.out;
     size_t failed_command = results.size();

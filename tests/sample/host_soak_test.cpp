@@ -11,10 +11,12 @@
 #include <iostream>
 #include <string>
 
-#include "run_host.h"
+#include "support/expect.h"
+#include "support/run_host.h"
+#include "support/temp_dir.h"
 #include "sample_session.h"
 
-using hosttest::read_file;
+using tevtest::read_file;
 using samplehost::run_session;
 using samplehost::WatchReport;
 
@@ -60,7 +62,8 @@ std::string repeated(const std::string& text, int times) {
 }
 
 TEST(SampleSoak, EveryCommandHundredsOfTimesInOneHostProcess) {
-  std::string dir = hosttest::temp_dir("soak");
+  tevtest::TempDir tmp("soak");
+  const std::string& dir = tmp.path();
   // One round on its own: what a round appends to the log and how many
   // arrays it takes.
   tevtest::ChildResult once = run_session(dir, session(1), samplehost::failinject_plugin());

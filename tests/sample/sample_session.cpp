@@ -5,7 +5,9 @@
 #include <sstream>
 #include <string_view>
 
-#include "run_host.h"
+#include "support/expect.h"
+#include "support/run_host.h"
+#include "support/temp_dir.h"
 
 namespace samplehost {
 
@@ -14,22 +16,16 @@ std::string failinject_plugin() { return TEVHOST_FAILINJECT_PLUGIN; }
 
 tevtest::ChildResult run_session(const std::string& dir, const std::string& script, const std::string& plugin,
                                  long fail_at) {
-  hosttest::write_file(dir + "/s.txt", script);
+  tevtest::write_file(dir + "/s.txt", script);
   if (fail_at > 0) {
     setenv("TEV_FAILINJECT", std::to_string(fail_at).c_str(), 1);
   } else {
     unsetenv("TEV_FAILINJECT");
   }
   tevtest::ChildResult r =
-      hosttest::run_host({"--base-dir", TEVHOST_SAMPLE_BASE, "--script", "s.txt", plugin}, dir);
+      tevtest::run_host({"--base-dir", TEVHOST_SAMPLE_BASE, "--script", "s.txt", plugin}, dir);
   unsetenv("TEV_FAILINJECT");
   return r;
-}
-
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 std::vector<std::string> command_results(const std::string& transcript) {
@@ -44,7 +40,7 @@ std::vector<std::string> command_results(const std::string& transcript) {
 }
 
 std::string top_face_drawing() {
-  return hosttest::read_file(std::string(TEVHOST_TEST_SOURCE_DIR) + "/data/demo.dxf");
+  return tevtest::read_file(std::string(TEVHOST_TEST_SOURCE_DIR) + "/data/demo.dxf");
 }
 
 WatchReport watch_report(const std::string& err) {

@@ -20,9 +20,6 @@ std::string failinject_plugin();
 tevtest::ChildResult run_session(const std::string& dir, const std::string& script,
                                  const std::string& plugin = sample_plugin(), long fail_at = 0);
 
-// How often what occurs in text.
-size_t count(const std::string& text, const std::string& what);
-
 // The lines "menu: sample -exN returned R" of a transcript, in order.
 std::vector<std::string> command_results(const std::string& transcript);
 
