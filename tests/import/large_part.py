@@ -1,9 +1,9 @@
-"""The converter on a large part: a plate with a 64 x 64 grid of holes and
-slots (10,246 faces), made by make_large_part. Shows the time and the size
-of the model file; checks that every hole was found and the model holds
-together. No time limit: the figures are for reading.
+"""The converter on a large part: a plate with a grid of holes and slots
+made by make_large_part (64 x 64 cells: 10,246 faces). Shows the time and
+the size of the model file; checks that every hole was found and the model
+holds together. No time limit: the figures are for reading.
 
-Run as: large_part.py CONVERTER MAKE_LARGE_PART WORK_DIR"""
+Run as: large_part.py CONVERTER MAKE_LARGE_PART WORK_DIR [GRID]"""
 
 import json
 import os
@@ -13,15 +13,13 @@ import time
 
 import model_check as mc
 
-GRID = 64
-
-
 def main():
     converter, maker, work = sys.argv[1:4]
+    grid = int(sys.argv[4]) if len(sys.argv) > 4 else 64
     os.makedirs(work, exist_ok=True)
     part = os.path.join(work, "large_plate.brep")
     model_file = os.path.join(work, "large_plate.json")
-    subprocess.run([maker, part, str(GRID)], check=True)
+    subprocess.run([maker, part, str(grid)], check=True)
 
     start = time.monotonic()
     done = subprocess.run([converter, "--stats", "-o", model_file, part], capture_output=True, timeout=600)
@@ -34,7 +32,7 @@ def main():
     with open(model_file) as f:
         model = json.load(f)
 
-    cells = GRID * GRID
+    cells = grid * grid
     holes, slots = (cells + 1) // 2, cells // 2
     want_faces = 6 + holes + 4 * slots
     found = len(mc.holes(model))

@@ -1,12 +1,10 @@
 #include "convert/build.h"
 
-#include <BRepBndLib.hxx>
 #include <BRepLib.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <Message_ProgressScope.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
@@ -19,6 +17,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/measure.h"
 #include "convert/curves.h"
 #include "convert/holes.h"
 #include "convert/mesh.h"
@@ -123,17 +122,6 @@ class PartBuilder {
   std::vector<Slot> slots_;
 };
 
-// Twice the largest tolerance of the shape's vertices and edges: two ends
-// that meet at a vertex are each within its tolerance of it.
-double model_tolerance(const TopoDS_Shape& shape) {
-  double tol = Precision::Confusion();
-  for (TopExp_Explorer e(shape, TopAbs_VERTEX); e.More(); e.Next())
-    tol = std::max(tol, BRep_Tool::Tolerance(TopoDS::Vertex(e.Current())));
-  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next())
-    tol = std::max(tol, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
-  return 2 * tol;
-}
-
 }  // namespace
 
 void build_part(std::vector<TopoDS_Solid> solids, const BuildOptions& options, Part& part, BuildNotes& notes,
@@ -144,10 +132,9 @@ void build_part(std::vector<TopoDS_Solid> solids, const BuildOptions& options, P
   for (const TopoDS_Solid& solid : solids) BRep_Builder().Add(all, solid);
   BRepLib::BuildCurves3d(all);  // edges known only on their surfaces
 
-  part.tolerance = model_tolerance(all);
-  Bnd_Box box;
-  BRepBndLib::Add(all, box);
-  const double size = box.IsVoid() ? 0 : std::sqrt(box.SquareExtent());
+  // Two ends that meet at a vertex are each within its tolerance of it.
+  part.tolerance = 2 * std::max(largest_tolerance(all), Precision::Confusion());
+  const double size = diagonal(all);
   MeshSettings mesh = mesh_settings_for(size, options.relative_deflection);
   if (options.deflection > 0) mesh.deflection = options.deflection;
   part.mesh_deflection = mesh.deflection;

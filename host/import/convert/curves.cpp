@@ -12,13 +12,13 @@
 #include <TopoDS.hxx>
 #include <cmath>
 
+#include "convert/kernel_vec.h"
+
 namespace tevimport {
 
 namespace {
 
 constexpr double kTwoPi = 2 * M_PI;
-
-Vec3 vec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
 
 BSplineCurve record_of(const Geom_BSplineCurve& bs) {
   BSplineCurve out;

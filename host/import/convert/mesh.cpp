@@ -16,13 +16,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "convert/kernel_vec.h"
 #include "part/vec3.h"
 
 namespace tevimport {
 
 namespace {
-
-Vec3 vec(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
 
 double distance2(const Vec3& a, const gp_Pnt& b) {
   const double dx = a[0] - b.X(), dy = a[1] - b.Y(), dz = a[2] - b.Z();
@@ -40,7 +39,7 @@ std::vector<Vec3> polyline_on_mesh(const TopoDS_Edge& edge, const TopoDS_Face& f
   points.reserve(polygon->NbNodes());
   const gp_Trsf& trsf = loc.Transformation();
   for (int i = 1; i <= polygon->NbNodes(); ++i)
-    points.push_back(vec(mesh->Node(polygon->Node(i)).Transformed(trsf)));
+    points.push_back(vec(mesh->Node(polygon->Node(i)).Transformed(trsf).XYZ()));
   // The polygon follows the edge's parameter when it keeps parameters;
   // otherwise its first point tells which end it starts at.
   bool reversed = false;
@@ -118,7 +117,7 @@ Mesh face_mesh(const TopoDS_Face& face) {
   if (mesh.IsNull() || mesh->NbTriangles() == 0) return out;
   const gp_Trsf& trsf = loc.Transformation();
   out.points.reserve(mesh->NbNodes());
-  for (int i = 1; i <= mesh->NbNodes(); ++i) out.points.push_back(vec(mesh->Node(i).Transformed(trsf)));
+  for (int i = 1; i <= mesh->NbNodes(); ++i) out.points.push_back(vec(mesh->Node(i).Transformed(trsf).XYZ()));
   // The triangles run counter-clockwise about the surface's own normal; a
   // reversed face turns them.
   const bool reversed = face.Orientation() == TopAbs_REVERSED;
@@ -138,7 +137,7 @@ std::vector<Vec3> edge_polyline(const TopoDS_Edge& edge, const TopoDS_Face& face
   if (!points.empty()) return points;
   BRepAdaptor_Curve curve(edge);
   GCPnts_TangentialDeflection sampler(curve, settings.angle, settings.deflection, 2);
-  for (int i = 1; i <= sampler.NbPoints(); ++i) points.push_back(vec(sampler.Value(i)));
+  for (int i = 1; i <= sampler.NbPoints(); ++i) points.push_back(vec(sampler.Value(i).XYZ()));
   return points;
 }
 

@@ -16,20 +16,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "convert/kernel_vec.h"
+#include "part/overloaded.h"
 #include "part/vec3.h"
 
 namespace tevimport {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-Vec3 vec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
 
 // Axes of an analytic surface: origin, axis, x axis. The kernel's natural
 // normal points away from the axis (or out of a plane's Z side) when the

@@ -1,11 +1,9 @@
 #include "read/solids.h"
 
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <Message_ProgressScope.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopExp_Explorer.hxx>
@@ -16,30 +14,14 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Shell.hxx>
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "common/failure.h"
+#include "common/measure.h"
 
 namespace tevimport {
 
 namespace {
-
-// The largest tolerance of the vertices and edges of a shape.
-double largest_tolerance(const TopoDS_Shape& shape) {
-  double tol = 0;
-  for (TopExp_Explorer e(shape, TopAbs_VERTEX); e.More(); e.Next())
-    tol = std::max(tol, BRep_Tool::Tolerance(TopoDS::Vertex(e.Current())));
-  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next())
-    tol = std::max(tol, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
-  return tol;
-}
-
-double diagonal(const TopoDS_Shape& shape) {
-  Bnd_Box box;
-  BRepBndLib::Add(shape, box);
-  return box.IsVoid() ? 0 : std::sqrt(box.SquareExtent());
-}
 
 // Sews the faces into shells; the closed ones become solids.
 void solids_from_faces(const TopoDS_Compound& faces, int face_count, Solids& out,

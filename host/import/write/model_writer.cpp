@@ -2,18 +2,12 @@
 
 #include <string>
 
+#include "part/overloaded.h"
 #include "write/json_out.h"
 
 namespace tevimport {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 class ModelWriter {
  public:
