@@ -2,6 +2,7 @@
 // file of the test host. See README.md beside this file for the options
 // and exit statuses.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <Message.hxx>
@@ -87,6 +88,10 @@ Options parse(int argc, char** argv) {
     }
   }
   if (o.input.empty()) usage_error("no part file given");
+  struct stat in, out;
+  if (!o.output.empty() && stat(o.input.c_str(), &in) == 0 && stat(o.output.c_str(), &out) == 0 &&
+      in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+    usage_error("the model file " + o.output + " would replace the part file");
   return o;
 }
 
@@ -192,6 +197,7 @@ int run(const Options& o) {
          "wires whose edges do not chain, written in the order the file holds them");
     note(notes.split_edges, "edges on more than two faces, written again for each further pair");
     note(notes.faces_without_mesh, "faces the mesher could not mesh, written without a mesh");
+    note(notes.inner_faces, "faces inside a solid's material left out: no side of them is out of it");
     if (progress->finish() || o.stats)
       std::fprintf(stderr, "%s%s\n", prefix.c_str(), summary(part, progress->seconds(), bytes).c_str());
     return 0;

@@ -100,6 +100,13 @@ OWN_PARTS = {
         kinds={"plane": 8, "bspline": 3},
         holes=[],
         volume=40 * 30 * 5 + 5 * 30 * 25 + 30 * (16 - 4 * math.pi) - 2 * math.pi * 9 * 5),
+    # A face inside the box's material: left out.
+    "walled_box.brep": dict(
+        units=None,
+        features=[(917, "solid 1")],
+        kinds={"plane": 6},
+        holes=[],
+        volume=1000),
     "touching.brep": dict(
         units=None,
         features=[(917, "solid 1"), (917, "solid 2")],
@@ -178,6 +185,10 @@ class OwnParts(unittest.TestCase):
         model, err = convert(os.path.join(PARTS, "touching.brep"))
         self.assertEqual(len(model["edges"]), 24)  # 12 + 12: the shared edge once for each box
         self.assertIn("note: 1 edges on more than two faces", err)
+
+    def test_a_face_inside_the_material_is_left_out(self):
+        _, err = convert(os.path.join(PARTS, "walled_box.brep"))
+        self.assertIn("note: 1 faces inside a solid's material left out", err)
 
     def test_quick_parts_say_nothing(self):
         done = run(os.path.join(PARTS, "plate.step"))
@@ -320,6 +331,15 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(done.returncode, 1)
                 self.assertIn(says.encode(), done.stderr)
                 self.assertIn(b"Usage: tevhost-import", done.stderr)
+
+    def test_the_output_never_replaces_the_part(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            part = os.path.join(tmp, "plate.step")
+            shutil.copy(os.path.join(PARTS, "plate.step"), part)
+            done = run("-o", os.path.join(tmp, ".", "plate.step"), part)
+            self.assertEqual(done.returncode, 1)
+            self.assertIn(b"would replace the part file", done.stderr)
+            self.assertEqual(part_bytes("plate.step"), open(part, "rb").read())
 
     def test_help(self):
         done = run("--help")

@@ -158,6 +158,12 @@ void build_part(std::vector<TopoDS_Solid> solids, const BuildOptions& options, P
     part.features.push_back({kFeatureSolid, "solid " + std::to_string(i + 1)});
     for (TopExp_Explorer e(solids[i], TopAbs_FACE); e.More(); e.Next()) {
       if (faces.Contains(e.Current())) continue;
+      // A face inside the material has no side out of it.
+      const TopAbs_Orientation o = e.Current().Orientation();
+      if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) {
+        ++notes.inner_faces;
+        continue;
+      }
       faces.Add(e.Current());
       feature_of_face.push_back(static_cast<int>(i));
     }

@@ -25,6 +25,7 @@ struct BuildNotes {
   int contours_out_of_order = 0;  // wires whose edges could not all be chained
   int split_edges = 0;            // edges on more than two faces, written again for each further pair
   int faces_without_mesh = 0;
+  int inner_faces = 0;  // faces inside a solid's material, material on both sides: left out
 };
 
 // Fills in part's tolerance, mesh deflection, features, edges and surfaces,

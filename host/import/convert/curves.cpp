@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "convert/kernel_vec.h"
+#include "part/vec3.h"
 
 namespace tevimport {
 
@@ -80,11 +81,15 @@ BSplineCurve spline_of(const TopoDS_Edge& edge, const BRepAdaptor_Curve& curve, 
 bool is_full_turn(double first, double last) { return last - first >= kTwoPi - 1e-9; }
 
 // The parameter of a circle is the angle counter-clockwise about the axis.
+// An arc that ends where it starts, a short step short of a full turn, is
+// the full circle.
 Curve circle_or_arc(const gp_Ax2& axes, double radius, double first, double last, const Vec3& start,
-                    const Vec3& end) {
+                    const Vec3& end, double tolerance) {
   const Vec3 center = vec(axes.Location().XYZ());
   const Vec3 normal = vec(axes.Direction().XYZ());
-  if (is_full_turn(first, last)) return Circle{center, normal, start, radius};
+  const Vec3 gap = end - start;
+  const bool closes = last - first > M_PI && std::sqrt(dot(gap, gap)) <= tolerance;
+  if (is_full_turn(first, last) || closes) return Circle{center, normal, start, radius};
   return Arc{center, start, end, normal};
 }
 
@@ -100,7 +105,7 @@ Curve edge_curve(const TopoDS_Edge& any, double tolerance) {
       return Line{start, end};
     case GeomAbs_Circle: {
       const gp_Circ circle = curve.Circle();
-      return circle_or_arc(circle.Position(), circle.Radius(), first, last, start, end);
+      return circle_or_arc(circle.Position(), circle.Radius(), first, last, start, end, tolerance);
     }
     case GeomAbs_Ellipse: {
       const gp_Elips ellipse = curve.Ellipse();
@@ -108,7 +113,7 @@ Curve edge_curve(const TopoDS_Edge& any, double tolerance) {
       // An ellipse with equal radii is a circle, and a circle is what a
       // plug-in asking for arcs expects.
       if (ellipse.MajorRadius() - ellipse.MinorRadius() <= tolerance / 2)
-        return circle_or_arc(axes, ellipse.MajorRadius(), first, last, start, end);
+        return circle_or_arc(axes, ellipse.MajorRadius(), first, last, start, end, tolerance);
       Ellipse out;
       out.center = vec(axes.Location().XYZ());
       out.normal = vec(axes.Direction().XYZ());

@@ -102,6 +102,8 @@ void mesh_shape(const TopoDS_Shape& shape, const MeshSettings& settings, const M
 double mesh_volume(const TopoDS_Shape& solid) {
   double volume = 0;
   for (TopExp_Explorer e(solid, TopAbs_FACE); e.More(); e.Next()) {
+    const TopAbs_Orientation o = e.Current().Orientation();
+    if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) continue;  // inside the material: no side
     const Mesh mesh = face_mesh(TopoDS::Face(e.Current()));
     if (mesh.triangles.empty()) return 0;
     for (const auto& t : mesh.triangles)

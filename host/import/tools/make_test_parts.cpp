@@ -11,11 +11,13 @@
 //                  minded systems write IGES (round faces as B-splines)
 //   touching.brep  two boxes that share an edge: an edge on four faces
 //   open_box.step  five faces of a box, which close nothing
+//   walled_box.brep  a box with a face inside its material
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
@@ -41,6 +43,7 @@
 #include <functional>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
+#include <gp_Pln.hxx>
 #include <stdexcept>
 #include <string>
 
@@ -167,6 +170,16 @@ TopoDS_Shape open_box() {
   return shell;
 }
 
+TopoDS_Shape walled_box() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+  TopExp_Explorer shells(box, TopAbs_SHELL);
+  TopoDS_Shape shell = shells.Current();
+  const TopoDS_Face wall = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(5, 0, 0), gp::DX()), 0, 10, 0, 10).Face();
+  shell.Free(true);
+  BRep_Builder().Add(shell, wall.Oriented(TopAbs_INTERNAL));
+  return box;
+}
+
 void write_step(const TopoDS_Shape& s, const std::string& path) {
   STEPControl_Writer w;
   if (w.Transfer(s, STEPControl_AsIs) != IFSelect_RetDone || w.Write(path.c_str()) != IFSelect_RetDone)
@@ -204,6 +217,7 @@ int main(int argc, char** argv) {
     write_iges(b, dir + "bracket_faces.igs", 0);
     write_brep(touching(), dir + "touching.brep");
     write_step(open_box(), dir + "open_box.step");
+    write_brep(walled_box(), dir + "walled_box.brep");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_test_parts: %s\n", e.what());
     return 1;
