@@ -1,9 +1,10 @@
-"""The converter on a large part: a plate with a grid of holes and slots
-made by make_large_part (64 x 64 cells: 10,246 faces). Shows the time and
-the size of the model file; checks that every hole was found and the model
-holds together. No time limit: the figures are for reading.
+"""The converter on large parts: plates with a grid of holes and slots made
+by make_large_part, by default 32 x 32 cells (2,566 faces) as the baseline
+and 64 x 64 (10,246 faces). Shows the times, their ratio and the size of
+the model files; checks that every hole was found and that the largest
+model holds together. No time limit: the figures are for reading.
 
-Run as: large_part.py CONVERTER MAKE_LARGE_PART WORK_DIR [GRID]"""
+Run as: large_part.py CONVERTER MAKE_LARGE_PART WORK_DIR [GRID,GRID...]"""
 
 import json
 import os
@@ -13,41 +14,52 @@ import time
 
 import model_check as mc
 
-def main():
-    converter, maker, work = sys.argv[1:4]
-    grid = int(sys.argv[4]) if len(sys.argv) > 4 else 64
-    os.makedirs(work, exist_ok=True)
-    part = os.path.join(work, "large_plate.brep")
-    model_file = os.path.join(work, "large_plate.json")
+def convert(converter, maker, work, grid):
+    """Makes and converts a plate of grid x grid cells; returns its model,
+    the seconds the conversion took and the model file's size."""
+    part = os.path.join(work, "plate_%d.brep" % grid)
+    model_file = os.path.join(work, "plate_%d.json" % grid)
     subprocess.run([maker, part, str(grid)], check=True)
-
     start = time.monotonic()
     done = subprocess.run([converter, "--stats", "-o", model_file, part], capture_output=True, timeout=600)
     seconds = time.monotonic() - start
     sys.stderr.write(done.stderr.decode())
     if done.returncode != 0:
-        print("large part: the converter failed with exit status %d" % done.returncode)
-        return 1
-    size = os.path.getsize(model_file)
+        raise SystemExit("large part: the converter failed with exit status %d" % done.returncode)
     with open(model_file) as f:
-        model = json.load(f)
+        return json.load(f), seconds, os.path.getsize(model_file)
 
-    cells = grid * grid
-    holes, slots = (cells + 1) // 2, cells // 2
-    want_faces = 6 + holes + 4 * slots
-    found = len(mc.holes(model))
-    print("large part: %d faces, %d holes: converted in %.2f s, model file %.1f MB (%d bytes)"
-          % (len(model["surfaces"]), found, seconds, size / 1e6, size))
+
+def main():
+    converter, maker, work = sys.argv[1:4]
+    grids = [int(g) for g in (sys.argv[4] if len(sys.argv) > 4 else "32,64").split(",")]
+    os.makedirs(work, exist_ok=True)
     failures = []
-    if len(model["surfaces"]) != want_faces:
-        failures.append("%d surfaces, not %d" % (len(model["surfaces"]), want_faces))
-    # The round holes are holes; the slots' half-round ends are not.
-    if found != holes:
-        failures.append("%d holes, not %d" % (found, holes))
-    failures += mc.problems(model)[:20]
+    baseline = None
+    for grid in grids:
+        model, seconds, size = convert(converter, maker, work, grid)
+        cells = grid * grid
+        holes, slots = (cells + 1) // 2, cells // 2
+        want_faces = 6 + holes + 4 * slots
+        found = len(mc.holes(model))
+        faces = len(model["surfaces"])
+        ratio = ""
+        if baseline:
+            ratio = "; %.1f times the faces of the %d-face plate in %.1f times its time" % (
+                faces / baseline[0], baseline[0], seconds / baseline[1])
+        else:
+            baseline = (faces, seconds)
+        print("large part: %d faces, %d holes: converted in %.2f s, model file %.1f MB%s"
+              % (faces, found, seconds, size / 1e6, ratio))
+        if faces != want_faces:
+            failures.append("%d surfaces, not %d" % (faces, want_faces))
+        # The round holes are holes; the slots' half-round ends are not.
+        if found != holes:
+            failures.append("%d holes, not %d" % (found, holes))
+    failures += mc.problems(model)[:20]  # the largest holds together
     for f in failures:
         print("large part: " + f)
-    print("%d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
+    print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
     return 1 if failures else 0
 
 
