@@ -41,14 +41,16 @@ std::vector<Vec3> polyline_on_mesh(const TopoDS_Edge& edge, const TopoDS_Face& f
   for (int i = 1; i <= polygon->NbNodes(); ++i)
     points.push_back(vec(mesh->Node(polygon->Node(i)).Transformed(trsf).XYZ()));
   // The polygon follows the edge's parameter when it keeps parameters;
-  // otherwise its first point tells which end it starts at.
+  // otherwise its second point tells which way it runs (its first may be
+  // its last too, on a closed edge).
   bool reversed = false;
   if (polygon->HasParameters()) {
     reversed = polygon->Parameter(1) > polygon->Parameter(polygon->NbNodes());
   } else {
-    BRepAdaptor_Curve curve(edge);
-    const gp_Pnt start = curve.Value(curve.FirstParameter());
-    reversed = distance2(points.back(), start) < distance2(points.front(), start);
+    const BRepAdaptor_Curve curve(edge);
+    const double first = curve.FirstParameter(), last = curve.LastParameter();
+    const gp_Pnt step = curve.Value(first + (last - first) / (points.size() - 1));
+    reversed = distance2(points[points.size() - 2], step) < distance2(points[1], step);
   }
   if (reversed) std::reverse(points.begin(), points.end());
   return points;
