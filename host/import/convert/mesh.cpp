@@ -71,6 +71,11 @@ void mesh_shape(const TopoDS_Shape& shape, const MeshSettings& settings, const M
   p.Angle = settings.angle;
   p.Relative = false;
   p.InParallel = true;
+  // The angle alone would cut every small hole into a dozen pieces: on a
+  // large part thousands of holes a picture shows as dots, and most of the
+  // model file. No piece shorter than twice the deflection keeps meshes in
+  // proportion to the part.
+  p.MinSize = 2 * settings.deflection;
 
   // The mesher checks every wire of a face against every other, which
   // takes time in the square of their number: a plate with thousands of
