@@ -160,9 +160,10 @@ std::string summary(const Part& part, double seconds, long long bytes) {
   char line[320];
   std::snprintf(line, sizeof line,
                 "%zu surfaces, %zu edges, %zu solids, %zu holes; mesh of %zu points and %zu triangles "
-                "(deflection %.3g); %.1f MB written in %.2f s",
+                "(deflection %.3g); %.1f %s written in %.2f s",
                 part.surfaces.size(), part.edges.size(), part.features.size() - holes, holes, points,
-                triangles, part.mesh_deflection, bytes / 1e6, seconds);
+                triangles, part.mesh_deflection, bytes < 1000000 ? bytes / 1e3 : bytes / 1e6,
+                bytes < 1000000 ? "kB" : "MB", seconds);
   return line;
 }
 
