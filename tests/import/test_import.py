@@ -190,8 +190,9 @@ class OwnParts(unittest.TestCase):
         _, err = convert(os.path.join(PARTS, "walled_box.brep"))
         self.assertIn("note: 1 faces inside a solid's material left out", err)
 
-    def test_quick_parts_say_nothing(self):
-        done = run(os.path.join(PARTS, "plate.step"))
+    def test_a_clean_part_has_nothing_to_say(self):
+        # No notes, and none of the kernel's chatter.
+        done = run("--quiet", os.path.join(PARTS, "plate.step"))
         self.assertEqual((done.returncode, done.stderr), (0, b""))
 
 
@@ -266,7 +267,7 @@ class BadFiles(unittest.TestCase):
                     if content is not None:
                         with open(path, "wb") as f:
                             f.write(content)
-                    done = run(path)
+                    done = run("--quiet", path)
                     self.assertEqual(done.returncode, status)
                     self.assertEqual(done.stdout, b"")
                     line = done.stderr.decode()
