@@ -328,6 +328,20 @@ def chain(model, contour, tol):
     return False
 
 
+def outer_first(model, s, tol):
+    """On a plane, the outer contour (the first) encloses the others: their
+    extents in the plane lie within its extent."""
+    _, x, y = frame(s["normal"], s["x_axis"])
+    boxes = []
+    for contour in s["contours"]:
+        pts = np.concatenate([np.asarray(model["edges"][name_index(e)]["tessellation"], float).reshape(-1, 3)
+                              for e in contour])
+        uv = np.stack([pts @ x, pts @ y], axis=1)
+        boxes.append((uv.min(axis=0), uv.max(axis=0)))
+    lo, hi = boxes[0]
+    return all((b_lo >= lo - tol).all() and (b_hi <= hi + tol).all() for b_lo, b_hi in boxes[1:])
+
+
 def model_size(model):
     pts = [np.asarray(s["mesh"]["points"], float).reshape(-1, 3) for s in model["surfaces"] if "mesh" in s]
     pts = np.concatenate(pts) if pts else np.zeros((1, 3))
@@ -356,6 +370,8 @@ def problems(model):
                 users[name_index(e)].add(i)
             if not chain(model, contour, tol):
                 out.append("S%d/C%d: edges do not connect" % (i + 1, k + 1))
+        if s["kind"] == "plane" and len(s["contours"]) > 1 and not outer_first(model, s, tol):
+            out.append("S%d: the first contour is not the outer one" % (i + 1))
         out += surface_problems(i, s, tol, deflection, size)
     for i, u in enumerate(users):
         if len(u) > 2:
