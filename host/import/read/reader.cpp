@@ -4,7 +4,6 @@
 #include <BRep_Builder.hxx>
 #include <BinTools.hxx>
 #include <IGESControl_Reader.hxx>
-#include <Interface_Static.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
@@ -50,9 +49,8 @@ ReadShape read_shape(const std::string& path, const Message_ProgressRange& range
         if (!iges_is_complete(path))
           throw Failure(Status::kNotAModel,
                         invalid(result.format, "it ends before its terminate record (cut short?)"));
-        // Blanked entities are construction geometry, not the part.
-        Interface_Static::SetIVal("read.onlyvisible", 1);
         IGESControl_Reader reader;
+        reader.SetReadVisible(Standard_True);  // blanked entities are construction geometry
         result.shape = read_exchange(reader, path, result.format, range);
         result.units = "mm";
         break;
