@@ -193,13 +193,14 @@ int run(const Options& o) {
     build_part(solids.solids, o.build, part, notes, *progress, root.Next(45));
     progress->stage("writing");
     const long long bytes = write_output(part, o, out);
+    const bool shown = progress->finish();
     note(solids.faces_left_out, "faces in no closed shell left out: they bound no solid");
     note(notes.contours_out_of_order,
          "wires whose edges do not chain, written in the order the file holds them");
     note(notes.split_edges, "edges on more than two faces, written again for each further pair");
     note(notes.faces_without_mesh, "faces the mesher could not mesh, written without a mesh");
     note(notes.inner_faces, "faces inside a solid's material left out: no side of them is out of it");
-    if (progress->finish() || o.stats)
+    if (shown || o.stats)
       std::fprintf(stderr, "%s%s\n", prefix.c_str(), summary(part, progress->seconds(), bytes).c_str());
     return 0;
   } catch (const Failure& f) {
