@@ -54,6 +54,9 @@ constexpr std::array<std::string_view, 2> kLayers = {"0", "1"};
 // The value pi of the angle conversion, as this drawing has always used it.
 constexpr double kPi = 3.14159265358979;
 
+// Half a unit of the last of the six decimals written.
+constexpr double kHalfLastDigit = 0.5e-6;
+
 }  // namespace
 
 void dxf_number(std::string& text, double value) {
@@ -148,6 +151,11 @@ void dxf_tail(std::string& text) {
 extern "C" void point_angle(double x, double y, double cx, double cy, double* angle) {
   double degrees = std::atan2(y - cy, x - cx) * 180.0 / kPi;
   if (degrees < 0.0) degrees += 360.0;
+  // A direction a hair below the start of the turn (rounding in the point's
+  // computation puts it either side) would show as 360.000000 with the six
+  // decimals written, or come out as 360 itself: it is 0, so that the same
+  // arc gives the same text whichever way its last bits fell.
+  if (degrees >= 360.0 - kHalfLastDigit) degrees = 0.0;
   *angle = degrees;
 }
 

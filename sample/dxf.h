@@ -38,7 +38,7 @@ void dxf_line_record(std::string& text, const TevLinedata& line);
 
 extern "C" {
 // The angle of the point (x, y) around the centre (cx, cy), in degrees,
-// in [0, 360).
+// in [0, 360); an angle that six decimals would show as 360 is 0.
 void point_angle(double x, double y, double cx, double cy, double* angle);
 }
 

@@ -9,26 +9,32 @@
 inline constexpr char kMessageFile[] = "ex4msg.txt";
 inline constexpr char kMenuFile[] = "sample.mnu";
 
-// Every value of a message is passed as the address of a double.
+// The values a message receives, one letter each: 'f' the address of a
+// double, 's' a narrow text.
 struct SampleMessage {
   std::string_view key;
-  int values;
+  std::string_view values;
 };
 
-inline constexpr std::array<SampleMessage, 13> kSampleMessages = {{
-    {"-MenuBar", 0},
-    {"-sample", 0},
-    {"-sample_Help", 0},
-    {"HoleHLT", 0},
-    {"SelArc", 0},
-    {"MyInvalid", 0},
-    {"Dia", 1},
-    {"DoubleVal", 1},
-    {"DoubleVector", 3},
-    {"ArcCenter", 3},
-    {"SelHole", 0},
-    {"Invalid", 0},
-    {"SelSurf", 0},
+inline constexpr std::array<SampleMessage, 16> kSampleMessages = {{
+    {"-MenuBar", ""},
+    {"-sample", ""},
+    {"-sample_Help", ""},
+    {"HoleHLT", ""},
+    {"SelArc", ""},
+    {"MyInvalid", ""},
+    {"Dia", "f"},
+    {"DoubleVal", "f"},
+    {"DoubleVector", "fff"},
+    {"ArcCenter", "fff"},
+    {"SelHole", ""},
+    {"Invalid", ""},
+    {"SelSurf", ""},
+    // A command stopped: out of memory, a file it cannot write (its name),
+    // anything else.
+    {"NoMemory", ""},
+    {"CantWrite", "s"},
+    {"Failed", ""},
 }};
 
 // The buttons of the "sample" menu, in the order their actions are set.

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "sample/failure.h"
+
 namespace {
 
 // Where a name may be left empty: the address of a zero word.
@@ -17,22 +19,9 @@ struct ButtonAction {
   TevAction action;
 };
 
-}  // namespace
-
-extern "C" int app_initialize(TevWord, TevWord, const char*, const char*, TevWchar*) {
-  TevMenubarMenuAdd("tMenuBar", "-MenuBar", "Help", 1, kWideMessageFile);
-  TevWord command_id = 0;
-  TevCmdActionAdd("sampleaction", open_sample_menu, 2, sample_access, 1, 1, &command_id);
-  TevMenubarmenuPushbuttonAdd("tMenuBar", "sample", "-sample", "-sample_Help", kEmptyText, 1, command_id,
-                              kWideMessageFile);
-  return 0;
-}
-
-extern "C" int app_terminate(void) { return std::printf("sample END \n"); }
-
-extern "C" int sample_access(TevWord) { return 3; }
-
-extern "C" int open_sample_menu(TevWord, TevWord) {
+// The "sample" menu: registered, created, narrowed to -ex1 to -ex3 and
+// run, every time the command runs.
+int run_sample_menu() {
   int menu_id = 0;
   TevMenuFileRegister("sample", kMenuFile, &menu_id);
 
@@ -58,6 +47,29 @@ extern "C" int open_sample_menu(TevWord, TevWord) {
   return 0;
 }
 
+}  // namespace
+
+extern "C" int app_initialize(TevWord, TevWord, const char*, const char*, TevWchar*) {
+  return sample_guard([] {
+    TevMenubarMenuAdd("tMenuBar", "-MenuBar", "Help", 1, kWideMessageFile);
+    TevWord command_id = 0;
+    TevCmdActionAdd("sampleaction", open_sample_menu, 2, sample_access, 1, 1, &command_id);
+    TevMenubarmenuPushbuttonAdd("tMenuBar", "sample", "-sample", "-sample_Help", kEmptyText, 1, command_id,
+                                kWideMessageFile);
+    return 0;
+  });
+}
+
+extern "C" int app_terminate(void) {
+  return sample_guard([] { return std::printf("sample END \n"); });
+}
+
+extern "C" int sample_access(TevWord) {
+  return sample_guard([] { return 3; });
+}
+
+extern "C" int open_sample_menu(TevWord, TevWord) { return sample_guard(run_sample_menu); }
+
 MessageFileName::MessageFileName() : text{} { narrow_to_wide_copy(text.data(), kMessageFile); }
 
 MessageFileName sample_prompt(const char* key) {
@@ -66,12 +78,21 @@ MessageFileName sample_prompt(const char* key) {
   return file;
 }
 
-int sample_pick(const char* filter, TevSelection* first) {
+int sample_pick(const char* filter, TevSelection* first, TevModelitem* item) {
   TevSelection* selections = nullptr;
   int count = 0;
   int status = TevSelect(filter, 1, nullptr, nullptr, nullptr, nullptr, &selections, &count);
   if (status != 0 || count < 1 || selections == nullptr) return -1;
   *first = selections[0];
+  TevSelectionModelitemGet(*first, item);
+  return 0;
+}
+
+int sample_pick_surface(ContourRecord* record, TevSelection* first) {
+  sample_prompt("SelSurf");
+  TevModelitem item{};
+  if (sample_pick("surface", first, &item) != 0) return -1;
+  TevGeomitemToSurface(&item, &record->surface);
   return 0;
 }
 

@@ -42,12 +42,12 @@ inline constexpr char kLogFile[] = "demo.log";
 inline constexpr char kDxfFile[] = "demo.dxf";
 
 // The application data of the contour visits: the picked surface and, for
-// the drawing, the current model and whether the drawing's head reached
-// its file (its records and tail are written only then).
+// the drawing, the current model and whether a record of the drawing
+// failed (the drawing is then left unfinished).
 struct ContourRecord {
   TevMdl model;
   TevSurface surface;
-  bool dxf_started;
+  bool dxf_failed;
 };
 
 // The application data of the hole neighbours visit.
@@ -71,9 +71,15 @@ struct MessageFileName {
 // message of that key. Returns the wide file name for further messages.
 MessageFileName sample_prompt(const char* key);
 
-// Lets the user pick one item with the filter. 0 and the first selection,
-// or -1 when the pick was cancelled or gave nothing.
-int sample_pick(const char* filter, TevSelection* first);
+// Lets the user pick one item with the filter and gets its model item. 0,
+// the first selection and its item, or -1 when the pick was cancelled or
+// gave nothing.
+int sample_pick(const char* filter, TevSelection* first, TevModelitem* item);
+
+// The opening of the surface commands: prompts "SelSurf", lets the user
+// pick a surface and puts it into the record. 0 and the first selection,
+// or -1 when nothing was picked.
+int sample_pick_surface(ContourRecord* record, TevSelection* first);
 
 // Highlights a model item in the highlight colour through a selection of
 // its own.

@@ -13,6 +13,8 @@ packages=(
   # the part converter (native): OpenCASCADE, its sample parts, numpy for its tests
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-data-exchange-dev occt-misc python3-numpy
+  # fuzzing: clang with its i386 fuzzer runtime
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -3,8 +3,10 @@
 // files they write.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -332,16 +334,6 @@ TEST_F(Commands, TraceAppendsToTheLogOnEveryRun) {
   EXPECT_THAT(host().polylines[2], ElementsAre(Point{7, 8, 8}));
 }
 
-TEST_F(Commands, TraceWithoutLogStillDraws) {
-  fs::create_directory("demo.log");
-  two_contours(script());
-  EXPECT_EQ(trace_surface_edges(0, 0), 0);
-  EXPECT_TRUE(fs::is_empty("demo.log"));
-  ASSERT_EQ(host().polylines.size(), 3u);
-  EXPECT_THAT(host().polylines[0], ElementsAre(Point{1, 2, 5}, Point{4, 5, 8}));
-  EXPECT_EQ(fakehost::calls_of("TevArrayFree").size(), 3u);
-}
-
 TEST_F(Commands, TraceReturnsWhatStopsTheVisit) {
   two_contours(script());
   script().result = TEV_TK_GENERAL_ERROR;  // TevArrayFree fails: the first edge stops everything
@@ -409,20 +401,11 @@ TEST_F(Commands, DrawingReturnsTheVisitStatusAndStillEnds) {
   EXPECT_EQ(read_file("demo.dxf"), text);
 }
 
-TEST_F(Commands, DrawingThatCannotBeWrittenLeavesNothingAndGoesOn) {
-  fs::create_directory("demo.dxf");
-  drawing_surface(script());
-  EXPECT_EQ(write_surface_dxf(0, 0), 0);
-  EXPECT_TRUE(fs::is_directory("demo.dxf"));
-  EXPECT_TRUE(fs::is_empty("demo.dxf"));
-  EXPECT_EQ(fakehost::calls_of("TevEdgeDataGet").size(), 2u);
-}
-
 TEST_F(Commands, EdgeActionReturnsTheDataOrTypeResult) {
   drawing_surface(script());
   script().edge_curves.erase(502);  // an arc whose data is missing
   std::ofstream("demo.dxf") << "head\n";
-  ContourRecord record{script().model, fakehost::handle<TevSurface>(300), true};
+  ContourRecord record{script().model, fakehost::handle<TevSurface>(300), false};
   EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(501), 0, &record), 0);
   EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(502), 0, &record), TEV_TK_E_NOT_FOUND);
   EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(503), 0, &record), 0);
@@ -430,6 +413,108 @@ TEST_F(Commands, EdgeActionReturnsTheDataOrTypeResult) {
   std::string text = "head\n";
   dxf_line(text, 0, 0, 2, 0);
   EXPECT_EQ(read_file("demo.dxf"), text);
+}
+
+// ---- files that cannot be written ----
+
+// What takes a file's place: a directory of that name, or a link to a
+// device that is always full (opens, then every write fails).
+enum class Blocker { kDirectory, kFullDevice };
+
+void block(const char* file, Blocker blocker) {
+  if (blocker == Blocker::kDirectory) {
+    fs::create_directory(file);
+  } else {
+    fs::create_symlink("/dev/full", file);
+  }
+}
+
+struct WriteFailureCase {
+  const char* name;
+  TevAction command;
+  void (*scene)(fakehost::Script&);
+  const char* file;
+  Blocker blocker;
+};
+
+const WriteFailureCase kWriteFailureCases[] = {
+    {"drawing_in_a_directory", write_surface_dxf, drawing_surface, "demo.dxf", Blocker::kDirectory},
+    {"drawing_on_a_full_disk", write_surface_dxf, drawing_surface, "demo.dxf", Blocker::kFullDevice},
+    {"log_in_a_directory", trace_surface_edges, two_contours, "demo.log", Blocker::kDirectory},
+    {"log_on_a_full_disk", trace_surface_edges, two_contours, "demo.log", Blocker::kFullDevice},
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class WriteFailures : public Commands, public testing::WithParamInterface<WriteFailureCase> {};
+
+// A file that cannot be opened, written or closed stops the command with
+// -1 and a message naming the file; what took the file's place is left as
+// it was, and every array the host handed out is given back.
+TEST_P(WriteFailures, StopTheCommandWithAMessage) {
+  const WriteFailureCase& c = GetParam();
+  block(c.file, c.blocker);
+  c.scene(script());
+  EXPECT_EQ(c.command(0, 0), -1);
+  const std::string told = message("CantWrite", std::string("\"") + c.file + "\"");
+  EXPECT_EQ(fakehost::calls_of("TevMessageDisplay").back(), told);
+  EXPECT_EQ(fakehost::calls_of(told).size(), 1u) << "told once";
+  if (c.blocker == Blocker::kDirectory) {
+    EXPECT_TRUE(fs::is_directory(c.file));
+    EXPECT_TRUE(fs::is_empty(c.file));
+  } else {
+    EXPECT_EQ(fs::read_symlink(c.file), "/dev/full");
+  }
+  EXPECT_EQ(fakehost::calls_of("TevArrayFree").size(), fakehost::calls_of("TevEdgeTessellationGet").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WriteFailures, testing::ValuesIn(kWriteFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Commands, DrawingWhoseHeadCannotBeWrittenVisitsNothing) {
+  block("demo.dxf", Blocker::kFullDevice);
+  drawing_surface(script());
+  EXPECT_EQ(write_surface_dxf(0, 0), -1);
+  EXPECT_TRUE(fakehost::calls_of("TevSurfaceContourVisit").empty());
+}
+
+TEST_F(Commands, TraceWithoutLogStopsOnceTheEdgeIsDrawn) {
+  block("demo.log", Blocker::kDirectory);
+  two_contours(script());
+  EXPECT_EQ(trace_surface_edges(0, 0), -1);
+  ASSERT_EQ(host().polylines.size(), 1u);
+  EXPECT_THAT(host().polylines[0], ElementsAre(Point{1, 2, 5}, Point{4, 5, 8}));
+  EXPECT_EQ(fakehost::calls_of("TevArrayFree").size(), 1u);
+}
+
+TEST_F(Commands, DrawingCutOffByAFullDiskIsEmptied) {
+  drawing_surface(script());
+  // Room for the head and not for the first record: the disk fills up in
+  // the middle of the drawing. The child reports 0 when the command failed
+  // with its message right after the record that did not fit.
+  tevtest::ChildResult r = tevtest::run_in_child([] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{kDxfHeadLength + 10, kDxfHeadLength + 10};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(10);
+    if (write_surface_dxf(0, 0) != -1) std::_Exit(1);
+    if (host().calls.back() != message("CantWrite", "\"demo.dxf\"")) std::_Exit(2);
+    if (fakehost::calls_of("TevEdgeTypeGet").size() != 1) std::_Exit(3);  // the visit went on
+    std::_Exit(0);
+  });
+  EXPECT_TRUE(r.exited) << r.signal;
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(read_file("demo.dxf"), "") << "no partial drawing is left";
+}
+
+TEST_F(Commands, EdgeRecordThatCannotBeWrittenMarksTheDrawingUnfinished) {
+  block("demo.dxf", Blocker::kDirectory);
+  drawing_surface(script());
+  ContourRecord record{script().model, fakehost::handle<TevSurface>(300), false};
+  EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(503), 0, &record), 0) << "a spline writes nothing";
+  EXPECT_FALSE(record.dxf_failed);
+  EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(501), 0, &record), -1);
+  EXPECT_TRUE(record.dxf_failed);
+  EXPECT_EQ(calls().back(), message("CantWrite", "\"demo.dxf\""));
 }
 
 }  // namespace

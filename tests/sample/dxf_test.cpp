@@ -163,6 +163,43 @@ TEST(PointAngle, CoversTheFullTurnWithoutNegatives) {
   }
 }
 
+// Where the turn closes, rounding in the point's computation decides the
+// side: a point a hair below the start direction must not come out as 360
+// (nor as anything six decimals show as 360.000000), or the same arc gives
+// different texts in different builds.
+TEST(PointAngle, AHairBelowTheStartOfTheTurnIsZero) {
+  struct Case {
+    double y;  // of a point at x = 5 around the origin
+    const char* written;
+  };
+  const Case cases[] = {
+      {-1e-15, "0.000000"},   // 360 - 1e-14 rounds to 360 itself
+      {-1e-13, "0.000000"},   // 359.999999999999: shows as 360.000000
+      {-4e-8, "0.000000"},    // 359.99999954: shows as 360.000000
+      {0.0, "0.000000"},      // the start direction
+      {1e-13, "0.000000"},    // just above it
+      {-1e-7, "359.999999"},  // a real angle below 360
+  };
+  for (const Case& c : cases) {
+    double angle = -1;
+    point_angle(5, c.y, 0, 0, &angle);
+    EXPECT_GE(angle, 0.0) << c.y;
+    EXPECT_LT(angle, 360.0) << c.y;
+    std::string text;
+    dxf_number(text, angle);
+    EXPECT_EQ(text, c.written) << c.y;
+  }
+}
+
+TEST(DxfArc, HoleRimClosingTheTurnEndsAtZero) {
+  // The lower half of a rim of radius 5 around (30, 40), from pi to 2 pi:
+  // its end point lies on the start direction of the turn.
+  TevArcdata arc{TEV_CURVE_ARC, 0, {1, 0, 0}, {0, 1, 0}, {30, 40, 10}, 2 * kHalfPi, 4 * kHalfPi, 5.0};
+  std::string text;
+  dxf_arc_record(text, arc);
+  EXPECT_EQ(text, arc_text(30, 40, 5, "180.000000", "0.000000"));
+}
+
 TEST(PointAngle, BelowTheCentreIs270) {
   double angle = 0;
   point_angle(0, -2, 0, 0, &angle);

@@ -163,12 +163,16 @@ int h_message_display(TevWord c, const TevWchar* file, const char* key, TevWord 
                       TevWord w3, TevWord w4, TevWord w5, TevWord w6, TevWord w7, TevWord w8, TevWord w9,
                       const char* dir) {
   const TevWord words[] = {w0, w1, w2, w3, w4, w5, w6, w7, w8, w9};
-  int values = 0;
+  std::string_view values;
   for (const SampleMessage& m : kSampleMessages) {
     if (key != nullptr && m.key == key) values = m.values;
   }
   std::string line = wide(file) + "," + text(key);
-  for (int i = 0; i < values; ++i) line += "," + num(*reinterpret_cast<const double*>(words[i]));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    line += ",";
+    line += values[i] == 's' ? text(reinterpret_cast<const char*>(words[i]))
+                             : num(*reinterpret_cast<const double*>(words[i]));
+  }
   record("TevMessageDisplay", c, line);
   host().directories.push_back(dir ? dir : "(null)");
   return S().message_result;

@@ -2,31 +2,25 @@
 // demo part: every button, as a person would use it through a session.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_host.h"
+#include "sample_session.h"
 
 using hosttest::expect_in_order;
 using hosttest::read_file;
 using hosttest::run_host;
 using hosttest::write_file;
+using samplehost::count;
+using samplehost::run_session;
 
 namespace {
 
-// Runs the sample with the session script in the directory.
-tevtest::ChildResult run_session(const std::string& dir, const std::string& script) {
-  write_file(dir + "/s.txt", script);
-  return run_host({"--base-dir", TEVHOST_SAMPLE_BASE, "--script", "s.txt", TEVHOST_SAMPLE_PLUGIN}, dir);
-}
-
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+namespace fs = std::filesystem;
 
 TEST(SampleInHost, MessagesWithValuesHighlightsAndWrongPicks) {
   std::string dir = hosttest::temp_dir("e2e_messages");
@@ -148,5 +142,60 @@ TEST(SampleInHost, TheDemoSessionGivesTheSameTranscriptEveryTime) {
     EXPECT_NE(first.out.find(std::string("menu: sample ") + button + " returned 0"), std::string::npos)
         << button;
 }
+
+TEST(SampleInHost, TheDemoSessionDrawsTheTopFaceTheSameInEveryBuild) {
+  std::string dir = hosttest::temp_dir("e2e_demo_drawing");
+  tevtest::ChildResult r = run_host(
+      {"--base-dir", TEVHOST_SAMPLE_BASE, "--script", TEVHOST_DEMO_SESSION, TEVHOST_SAMPLE_PLUGIN}, dir);
+  ASSERT_TRUE(r.exited && r.exit_code == 0) << r.out << r.err;
+  EXPECT_EQ(read_file(dir + "/demo.dxf"), samplehost::top_face_drawing());
+}
+
+// A file the sample cannot write: the command returns -1 and the transcript
+// says which file; what took the file's place is left as it was.
+struct WriteFailureCase {
+  const char* name;
+  const char* button;
+  const char* steps;  // running the button and its pick
+  const char* file;
+  bool full_device;  // a link to /dev/full, else a directory
+};
+
+const WriteFailureCase kWriteFailureCases[] = {
+    {"drawing_in_a_directory", "-ex3", "choose -ex3\npick S1\n", "demo.dxf", false},
+    {"drawing_on_a_full_disk", "-ex3", "choose -ex3\npick S1\n", "demo.dxf", true},
+    {"log_in_a_directory", "-ex5", "invoke sample -ex5\npick S1\n", "demo.log", false},
+    {"log_on_a_full_disk", "-ex5", "invoke sample -ex5\npick S1\n", "demo.log", true},
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class SampleWriteFailures : public testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(SampleWriteFailures, ShowInTheTranscript) {
+  const WriteFailureCase& c = GetParam();
+  std::string dir = hosttest::temp_dir(std::string("e2e_") + c.name);
+  std::string path = dir + "/" + c.file;
+  if (c.full_device) {
+    fs::create_symlink("/dev/full", path);
+  } else {
+    fs::create_directory(path);
+  }
+  tevtest::ChildResult r = run_session(dir, std::string("menubar sample\n") + c.steps + "choose QUIT\n");
+  ASSERT_TRUE(r.exited) << r.signal << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  expect_in_order(r.out, {"message: Cannot write " + std::string(c.file) + ": the command was stopped.",
+                          "menu: sample " + std::string(c.button) + " returned -1", "sample END"});
+  EXPECT_EQ(count(r.out, "message: Cannot write"), 1u) << r.out;
+  EXPECT_EQ(r.out.find(" never released through TevArrayFree"), std::string::npos) << r.out;
+  if (c.full_device) {
+    EXPECT_EQ(fs::read_symlink(path), "/dev/full");
+  } else {
+    EXPECT_TRUE(fs::is_directory(path) && fs::is_empty(path));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleInHost, SampleWriteFailures, testing::ValuesIn(kWriteFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

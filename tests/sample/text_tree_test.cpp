@@ -85,8 +85,7 @@ TEST_P(TextTree, MessageFileHasEveryKeyWithItsValues) {
     auto it = messages.find(std::string(m.key));
     ASSERT_NE(it, messages.end()) << GetParam() << ": " << m.key << " missing";
     EXPECT_FALSE(it->second.empty()) << m.key;
-    EXPECT_EQ(conversions(it->second), std::string(static_cast<std::size_t>(m.values), 'f'))
-        << GetParam() << ": " << m.key << " = " << it->second;
+    EXPECT_EQ(conversions(it->second), m.values) << GetParam() << ": " << m.key << " = " << it->second;
   }
   EXPECT_EQ(messages.size(), kSampleMessages.size()) << "keys the sample never shows";
 }
