@@ -89,7 +89,9 @@ TevGeomitemdata* Host::edge_record(int index) {
       r.curve.arc.end_angle = c.end_angle;
       r.curve.arc.radius = c.radius;
       break;
+    case CurveKind::kEllipse:
     case CurveKind::kSpline:
+    case CurveKind::kBspline:
       break;  // the type word only
   }
   r.data.type = static_cast<int>(c.kind);
