@@ -91,6 +91,14 @@ double Region::distance_to_edge(Point2 p) const {
   return best;
 }
 
+double Region::area() const {
+  double twice = 0;
+  for (const Loop& loop : loops_)
+    for (size_t k = 0, m = loop.size() - 1; k < loop.size(); m = k++)
+      twice += loop[m].x * loop[k].y - loop[k].x * loop[m].y;
+  return std::fabs(twice) / 2;
+}
+
 double lighting(const Vec3& normal) { return std::max(0.0, dot(normal, unit(Vec3{-0.3, -0.5, 1.0}))); }
 
 bool faces_at(const Model& m, const Surface& s, const Vec3& p, const Vec3& d) {

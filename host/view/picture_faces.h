@@ -67,6 +67,8 @@ class Region {
   bool contains(Point2 p) const;
   // The distance from the point to the nearest loop.
   double distance_to_edge(Point2 p) const;
+  // The area the loops enclose (holes running the other way taken off).
+  double area() const;
 
  private:
   struct Segment {

@@ -111,7 +111,8 @@ constexpr double kThinRoom = 9;
 constexpr double kThinEdge = 90;
 // Long lists of the legend are cut after this many entries.
 constexpr size_t kLegendLines = 20;
-constexpr size_t kLegendNames = 12;
+// The legend's lines hold about this many characters.
+constexpr size_t kLegendChars = 54;
 
 // A place for the label of the face at `at`: inside the face as drawn and
 // not covered, as far from its outline and from labels placed before as a
@@ -326,8 +327,12 @@ std::string svg_picture(const Model& m, const Display& display) {
     if (thin && !highlighted && small) return;
     const double room = thin && !highlighted ? kThinRoom : 3;
     const double apart = thin ? 2 * kThinRoom : 6;
+    // A large face whose inside is too busy for a label (a perforated
+    // plate) still gets one where a pick lands.
+    const bool large = f.region.area() > 64 * kThinRoom * kThinRoom;
     Point2 at{};
-    if (!label_place(faces, cover, k, flat(v, f.label_at), placed, room, apart, !thin || highlighted, &at))
+    if (!label_place(faces, cover, k, flat(v, f.label_at), placed, room, apart, !thin || highlighted || large,
+                     &at))
       return;
     placed.push_back(at);
     labelled[f.surface] = true;
@@ -387,20 +392,30 @@ std::string svg_picture(const Model& m, const Display& display) {
     const Feature& f = m.features[i];
     std::string text = f.name + " " + (f.label.empty() ? feature_type_name(f.type) : f.label) + " (type " +
                        std::to_string(f.type) + "): ";
-    const size_t names = shown_of(f.surfaces.size(), kLegendNames);
-    for (size_t k = 0; k < names; ++k) text += (k ? " " : "") + m.surfaces[f.surfaces[k]].name;
-    if (names < f.surfaces.size()) text += " and " + count_text(f.surfaces.size() - names) + " more";
-    line("legend", text, 8);
+    // As many of its surfaces as the line holds.
+    std::string all = text;
+    for (size_t k = 0; k < f.surfaces.size() && all.size() <= kLegendChars; ++k)
+      all += (k ? " " : "") + m.surfaces[f.surfaces[k]].name;
+    if (all.size() > kLegendChars) {
+      const std::string more = " and " + count_text(f.surfaces.size()) + " more";
+      size_t k = 0;
+      for (; k < f.surfaces.size(); ++k) {
+        const std::string name = (k ? " " : "") + m.surfaces[f.surfaces[k]].name;
+        if (text.size() + name.size() + more.size() > kLegendChars) break;
+        text += name;
+      }
+      all = text + " and " + count_text(f.surfaces.size() - k) + " more";
+    }
+    line("legend", all, 8);
   }
   if (features_shown < m.features.size()) {
-    // The rest by type: "and 2,037 more: 2,037 hole (type 911)".
-    std::map<std::string, size_t> kinds;
-    for (size_t i = features_shown; i < m.features.size(); ++i)
-      ++kinds[std::string(feature_type_name(m.features[i].type)) + " (type " +
-              std::to_string(m.features[i].type) + ")"];
-    std::string text = "and " + count_text(m.features.size() - features_shown) + " more:";
-    for (const auto& [kind, n] : kinds) text += " " + count_text(n) + " " + kind;
-    line("legend", text, 8);
+    // The rest by type: "and 2,029 more features: 2,029 of type 911 (hole)".
+    std::map<int, size_t> types;
+    for (size_t i = features_shown; i < m.features.size(); ++i) ++types[m.features[i].type];
+    line("legend", "and " + count_text(m.features.size() - features_shown) + " more features:", 8);
+    for (const auto& [type, n] : types)
+      line("legend",
+           count_text(n) + " of type " + std::to_string(type) + " (" + feature_type_name(type) + ")", 16);
   }
   y += 8;
   line("head", "Highlighted");
