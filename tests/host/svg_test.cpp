@@ -254,6 +254,103 @@ TEST_F(Picture, TextsAreEscapedAndBadPointsLeftOut) {
   EXPECT_EQ(svg.find("e+"), std::string::npos);
 }
 
+// A flat grid of n x n unit squares, each a face with a mesh of two
+// triangles: a model of many small faces.
+tevhost::Model grid(int n) {
+  tevhost::Model m;
+  m.name = "grid";
+  m.features.push_back({"", "", 0, 917, {}, {}});
+  auto line = [&](double x0, double y0, double x1, double y1) {
+    tevhost::Edge e;
+    e.curve.from = {x0, y0, 0};
+    e.curve.to = {x1, y1, 0};
+    m.edges.push_back(e);
+    return static_cast<int>(m.edges.size()) - 1;
+  };
+  std::vector<int> across, along;  // across[j * n + i]: (i, j) to (i + 1, j); along[i * n + j]: (i, j) up
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i < n; ++i) across.push_back(line(i, j, i + 1, j));
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j < n; ++j) along.push_back(line(i, j, i, j + 1));
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      m.contours.push_back(
+          {"", -1, {across[j * n + i], along[(i + 1) * n + j], across[(j + 1) * n + i], along[i * n + j]}});
+      tevhost::Surface face;
+      face.feature = 0;
+      face.contours = {static_cast<int>(m.contours.size()) - 1};
+      face.mesh.points = {
+          {1.0 * i, 1.0 * j, 0}, {i + 1.0, 1.0 * j, 0}, {i + 1.0, j + 1.0, 0}, {1.0 * i, j + 1.0, 0}};
+      face.mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
+      m.surfaces.push_back(face);
+    }
+  tevhost::ModelFault fault;
+  EXPECT_TRUE(m.finish(&fault)) << fault.text;
+  return m;
+}
+
+TEST_F(Picture, FacesWithMeshesAreDrawnFromThem) {
+  tevhost::Output out(file_);
+  tevhost::Display display(out);
+  tevhost::Model model = grid(3);
+  display.highlight(model, {tevhost::Model::ItemKind::kSurface, 4}, 8);
+  std::string svg = tevhost::svg_picture(model, display);
+  EXPECT_EQ(xml_problem(svg), "");
+  // Each face: its triangles in one shade (a flat grid), the highlight
+  // over the middle one, and its outline.
+  EXPECT_EQ(count_of(svg, "<path class=\"mesh\" fill=\"#"), 9u + 1u);
+  EXPECT_EQ(count_of(svg, "fill=\"#f76707\" fill-opacity=\"0.78\""), 1u);
+  EXPECT_EQ(count_of(svg, "<path class=\"face outline\""), 9u);
+  for (int i = 1; i <= 9; ++i) EXPECT_NE(svg.find("id=\"S" + std::to_string(i) + "\""), std::string::npos);
+  // The two triangles of a face make one region: four corners, not six.
+  size_t at = svg.find("<path class=\"mesh\"");
+  std::string d = attribute(svg.substr(at), "<path", "d");
+  EXPECT_EQ(count_of(d, "L"), 3u) << d;
+  EXPECT_EQ(count_of(d, "M"), 1u) << d;
+}
+
+TEST_F(Picture, AModelOfThousandsOfFacesIsLabelledWhereLabelsFit) {
+  tevhost::Output out(file_);
+  tevhost::Display display(out);
+  tevhost::Model model = grid(40);  // 1,600 faces of a few picture units, 3,280 edges
+  display.highlight(model, {tevhost::Model::ItemKind::kSurface, 820}, 8);
+  display.highlight(model, {tevhost::Model::ItemKind::kEdge, 5}, 4);
+  std::string svg = tevhost::svg_picture(model, display);
+  EXPECT_EQ(xml_problem(svg), "");
+  // The highlighted items are labelled; the small faces and edges are not,
+  // and the legend counts them.
+  EXPECT_NE(svg.find(">S821</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">E6</text>"), std::string::npos);
+  EXPECT_LT(count_of(svg, "class=\"label"), 20u);
+  EXPECT_NE(svg.find(">Not labelled</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">1,599 surfaces and 3,279 edges: hidden, or too</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">Not in view</text>"), std::string::npos);
+  // Every face is still drawn and named.
+  EXPECT_EQ(count_of(svg, "<path class=\"face outline\""), 1600u);
+}
+
+TEST_F(Picture, TheLegendOfAModelOfManyFeaturesIsCut) {
+  tevhost::Output out(file_);
+  tevhost::Display display(out);
+  tevhost::Model model = grid(6);
+  // A feature for every face but the first, each highlighted.
+  for (size_t i = 1; i < model.surfaces.size(); ++i) {
+    model.features.push_back({"", "hole " + std::to_string(i), 0, 911, {}, {}});
+    model.surfaces[i].feature = static_cast<int>(i);
+  }
+  tevhost::ModelFault fault;
+  ASSERT_TRUE(model.finish(&fault)) << fault.text;
+  for (size_t i = 1; i < model.features.size(); ++i)
+    display.highlight(model, {tevhost::Model::ItemKind::kFeature, static_cast<int>(i)}, 8);
+  std::string svg = tevhost::svg_picture(model, display);
+  EXPECT_EQ(xml_problem(svg), "");
+  EXPECT_NE(svg.find(">F20 hole 19 (type 911): S20</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">F21 hole 20"), std::string::npos);
+  EXPECT_NE(svg.find(">and 16 more features:</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">16 of type 911 (hole)</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">and 15 more highlighted items</text>"), std::string::npos);
+}
+
 TEST_F(Picture, FileThatCannotBeWritten) {
   tevhost::Output out(file_);
   tevhost::Display display(out);
