@@ -8,51 +8,21 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "model/model_json.h"
 #include "ratio.h"
+#include "tests/host/grid_model.h"
 
 namespace {
 
-// n x n unit squares, each a face with its four edges (shared with its
-// neighbours), their polylines, and a mesh of two triangles.
+// The grid of n x n faces as a model file.
 const std::string& grid_text(int n) {
   static std::map<int, std::string> texts;
   std::string& text = texts[n];
-  if (!text.empty()) return text;
-  tevhost::Model m;
-  m.name = "grid";
-  m.features.push_back({"", "", 0, 917, {}, {}});
-  auto line = [&](double x0, double y0, double x1, double y1) {
-    tevhost::Edge e;
-    e.curve.from = {x0, y0, 0};
-    e.curve.to = {x1, y1, 0};
-    e.has_tessellation = true;
-    e.tessellation = {e.curve.from, e.curve.to};
-    m.edges.push_back(e);
-    return static_cast<int>(m.edges.size()) - 1;
-  };
-  std::vector<int> across, along;
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i < n; ++i) across.push_back(line(i, j, i + 1, j));
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j < n; ++j) along.push_back(line(i, j, i, j + 1));
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      m.contours.push_back(
-          {"", -1, {across[j * n + i], along[(i + 1) * n + j], across[(j + 1) * n + i], along[i * n + j]}});
-      tevhost::Surface face;
-      face.feature = 0;
-      face.contours = {static_cast<int>(m.contours.size()) - 1};
-      face.mesh.points = {
-          {1.0 * i, 1.0 * j, 0}, {i + 1.0, 1.0 * j, 0}, {i + 1.0, j + 1.0, 0}, {1.0 * i, j + 1.0, 0}};
-      face.mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
-      m.surfaces.push_back(face);
-    }
-  tevhost::ModelFault fault;
-  m.finish(&fault);
-  text = tevhost::model_to_json(m);
+  if (text.empty()) {
+    bool ok = false;
+    text = tevhost::model_to_json(hosttest::grid_model(n, true, &ok));
+  }
   return text;
 }
 

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "model/demo_part.h"
+#include "model_text.h"
 
 namespace {
 
+using hosttest::replaced;
 using tevhost::load_model_text;
 using tevhost::Model;
 
@@ -28,13 +30,6 @@ const char kTriangle[] = R"({
     {"feature": "F1", "kind": "plane", "origin": [0, 0, 0], "normal": [0, 0, 1], "contours": [["E1", "E2", "E3"]]}
   ]
 })";
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 TEST(ModelFile, ValidFileMakesTheModel) {
   Model m;

@@ -14,11 +14,13 @@
 #include "model/demo_part.h"
 #include "model/json_tree.h"
 #include "model/model_json.h"
+#include "model_text.h"
 #include "paths.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using hosttest::replaced;
 using tevhost::CurveKind;
 using tevhost::load_model_text;
 using tevhost::Model;
@@ -188,13 +190,6 @@ const char kBase[] = R"({
      "mesh": {"points": [[0, 0, 0], [10, 0, 0], [0, 10, 0]], "triangles": [[0, 1, 2]]}}
   ]
 })";
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 TEST(ModelFileV2, TheBaseFileLoads) {
   Model m = load(kBase);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "grid_model.h"
 #include "model/demo_part.h"
 #include "model/model_json.h"
 #include "support/temp_dir.h"
@@ -254,38 +255,10 @@ TEST_F(Picture, TextsAreEscapedAndBadPointsLeftOut) {
   EXPECT_EQ(svg.find("e+"), std::string::npos);
 }
 
-// A flat grid of n x n unit squares, each a face with a mesh of two
-// triangles: a model of many small faces.
 tevhost::Model grid(int n) {
-  tevhost::Model m;
-  m.name = "grid";
-  m.features.push_back({"", "", 0, 917, {}, {}});
-  auto line = [&](double x0, double y0, double x1, double y1) {
-    tevhost::Edge e;
-    e.curve.from = {x0, y0, 0};
-    e.curve.to = {x1, y1, 0};
-    m.edges.push_back(e);
-    return static_cast<int>(m.edges.size()) - 1;
-  };
-  std::vector<int> across, along;  // across[j * n + i]: (i, j) to (i + 1, j); along[i * n + j]: (i, j) up
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i < n; ++i) across.push_back(line(i, j, i + 1, j));
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j < n; ++j) along.push_back(line(i, j, i, j + 1));
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      m.contours.push_back(
-          {"", -1, {across[j * n + i], along[(i + 1) * n + j], across[(j + 1) * n + i], along[i * n + j]}});
-      tevhost::Surface face;
-      face.feature = 0;
-      face.contours = {static_cast<int>(m.contours.size()) - 1};
-      face.mesh.points = {
-          {1.0 * i, 1.0 * j, 0}, {i + 1.0, 1.0 * j, 0}, {i + 1.0, j + 1.0, 0}, {1.0 * i, j + 1.0, 0}};
-      face.mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
-      m.surfaces.push_back(face);
-    }
-  tevhost::ModelFault fault;
-  EXPECT_TRUE(m.finish(&fault)) << fault.text;
+  bool ok = false;
+  tevhost::Model m = hosttest::grid_model(n, false, &ok);
+  EXPECT_TRUE(ok);
   return m;
 }
 
