@@ -127,6 +127,9 @@ bool convert_part(const std::string& path, std::string* text, std::string* error
     return false;
   }
   if (pid == 0) {
+    // The converter reads nothing but the part: not the host's terminal.
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing >= 0) dup2(nothing, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     execv(argv[0], const_cast<char* const*>(argv));
