@@ -75,6 +75,11 @@ TEST(ModelFile, MalformedFilesAreRefusedWithTheirPlace) {
        "at features[0].type: expected a whole number, found a text"},
       {"feature type not whole", replaced(t, "\"type\": 917", "\"type\": 9.5"),
        "at features[0].type: expected a whole number, found a number"},
+      // The largest 64-bit number once read as -1.
+      {"feature type beyond 32 bits", replaced(t, "\"type\": 917", "\"type\": 18446744073709551615"),
+       "at features[0].type: the number does not fit 32 bits"},
+      {"pick point far out", replaced(t, "\"contours\"", "\"pick_uv\": [0, 1e300], \"contours\""),
+       "at surfaces[0].pick_uv[1]: the number must lie within -1e9 and 1e9"},
       {"point with two numbers", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [10, 0]"),
        "at edges[0].to: expected an array of 3 numbers (x, y, z), found an array of 2"},
       {"point with a text", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [10, \"0\", 0]"),
