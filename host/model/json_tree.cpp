@@ -82,7 +82,7 @@ class Parser {
       p_ += 3;
     enum { kValue, kValueOrClose, kKey, kKeyOrClose, kAfter } state = kValue;
     std::vector<std::uint32_t> open;
-    const char* report = progress_ ? p_ : end_;
+    const char* report = progress_ && end_ - p_ > kReportEvery ? p_ + kReportEvery : end_;
     for (;;) {
       while (p_ < end_ && is_blank(*p_)) ++p_;
       if (p_ > report) {
