@@ -10,6 +10,10 @@ packages=(
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   nlohmann-json3-dev
   python3-ezdxf python3-matplotlib
+  # the part converter (native): OpenCASCADE, its sample parts, numpy for its tests
+  libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+  libocct-data-exchange-dev occt-misc python3-numpy
+  # fuzzing: clang with its i386 fuzzer runtime
   clang libclang-rt-14-dev
 )
 

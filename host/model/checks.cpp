@@ -3,6 +3,7 @@
 // the edge itself runs: an edge shared by two surfaces runs opposite ways
 // in their contours, and a seam appears twice in one), and every edge lies
 // on the contour's surface. Ends closer than the model's tolerance meet.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -72,33 +73,56 @@ Stop walk(const Model& m, const Contour& c, bool first_reversed) {
   return {};
 }
 
-// Points of the edge that settle whether it lies on a plane or a
-// cylinder: a line's ends, four points of a circle's arc (three of them
-// fix its plane), the points a spline runs through (it is made of
-// weighted sums of them).
+// Points of the edge that settle whether it lies on a plane: a line's
+// ends, four points of a circle's arc or an ellipse's (three of them fix
+// its plane), the points a spline runs through (it is made of weighted
+// sums of them). Of a B-spline, points along it, two a pole at most 64:
+// its poles may stray further from a surface than the curve does.
 std::vector<Vec3> probe_points(const Curve& c) {
   switch (c.kind) {
     case CurveKind::kLine:
       return {c.from, c.to};
     case CurveKind::kArc:
     case CurveKind::kCircle:
+    case CurveKind::kEllipse:
       return {c.point(0), c.point(1.0 / 3), c.point(2.0 / 3), c.point(1)};
     case CurveKind::kSpline:
       return c.points;
+    case CurveKind::kBspline: {
+      const int n = static_cast<int>(std::min<size_t>(64, 2 * c.poles.size()));
+      std::vector<Vec3> out;
+      for (int i = 0; i <= n; ++i) out.push_back(c.point(static_cast<double>(i) / n));
+      return out;
+    }
   }
   return {};
 }
 
-// How far the point lies off the surface; extrusions are not checked.
+// How far the point lies off the surface; extrusions and B-splines are
+// not checked. For a cone and a torus, whose two halves about the axis
+// meet in the plane through it, the distance to the nearer half.
 double off_surface(const Surface& s, const Vec3& p) {
+  const Vec3 r = p - s.origin;
+  const double h = dot(r, s.normal);
+  const double across = length(r - h * s.normal);
   switch (s.kind) {
     case SurfaceKind::kPlane:
-      return std::fabs(dot(p - s.origin, s.normal));
-    case SurfaceKind::kCylinder: {
-      Vec3 r = p - s.origin;
-      return std::fabs(length(r - dot(r, s.normal) * s.normal) - s.radius);
+      return std::fabs(h);
+    case SurfaceKind::kCylinder:
+      return std::fabs(across - s.radius);
+    case SurfaceKind::kCone: {
+      // The lines of the cone through the axis: radius + h tan a on either
+      // side of the axis.
+      const double t = std::tan(s.half_angle), c = std::cos(s.half_angle);
+      return std::min(std::fabs(across - s.radius - h * t), std::fabs(across + s.radius + h * t)) * c;
     }
+    case SurfaceKind::kSphere:
+      return std::fabs(length(r) - s.radius);
+    case SurfaceKind::kTorus:
+      return std::min(std::fabs(std::hypot(across - s.radius, h) - s.minor_radius),
+                      std::fabs(std::hypot(across + s.radius, h) - s.minor_radius));
     case SurfaceKind::kExtrusion:
+    case SurfaceKind::kBspline:
       break;
   }
   return 0;
@@ -106,17 +130,20 @@ double off_surface(const Surface& s, const Vec3& p) {
 
 }  // namespace
 
-bool Model::check_contours(ModelFault* fault) const {
+bool Model::check_contours(ModelFault* fault, const std::function<void(double)>& progress) const {
   for (size_t si = 0; si < surfaces.size(); ++si) {
+    if (progress && si % 1024 == 1023)
+      progress(static_cast<double>(si) / static_cast<double>(surfaces.size()));
     const Surface& s = surfaces[si];
     for (size_t ci = 0; ci < s.contours.size(); ++ci) {
       const Contour& c = contours[s.contours[ci]];
       for (size_t k = 0; k < c.edges.size(); ++k) {
         const Edge& e = edges[c.edges[k]];
+        if (s.kind == SurfaceKind::kExtrusion || s.kind == SurfaceKind::kBspline) continue;
         double worst = 0;
         for (const Vec3& p : probe_points(e.curve)) worst = std::max(worst, off_surface(s, p));
         if (worst > tolerance) {
-          const char* what = s.kind == SurfaceKind::kPlane ? "plane" : "cylinder";
+          const char* what = s.kind_name();
           *fault = {e.name + " leaves the " + what + " of " + s.name + ": a point of it lies " + num(worst) +
                         " off the " + what,
                     static_cast<int>(si), static_cast<int>(ci), static_cast<int>(k)};

@@ -32,7 +32,9 @@ inline constexpr double kPi = 3.14159265358979323846;
 enum class CurveKind {
   kLine = TEV_CURVE_LINE,
   kArc = TEV_CURVE_ARC,
+  kEllipse = TEV_CURVE_ELLIPSE,
   kSpline = TEV_CURVE_SPLINE,
+  kBspline = TEV_CURVE_BSPLINE,
   kCircle = TEV_CURVE_CIRCLE
 };
 
@@ -44,10 +46,19 @@ struct Curve {
   // Arc and circle: centre + radius * (cos a * axis1 + sin a * axis2) for a
   // from start_angle to end_angle (radians, start < end). axis2 is
   // normal x axis1, so the curve runs counter-clockwise about the normal.
+  // Ellipse: the same with minor_radius along axis2 (axis1 along the
+  // major radius, which is `radius`).
   Vec3 center{}, axis1{1, 0, 0}, axis2{0, 1, 0};
   double radius = 0, start_angle = 0, end_angle = 0;
+  double minor_radius = 0;
   // Spline: a curve through these points (Catmull-Rom, uniform).
   std::vector<Vec3> points;
+  // B-spline: degree, poles, the full knot vector, and one weight per pole
+  // for a rational curve (else none). t runs over knots[degree] ..
+  // knots[poles].
+  int degree = 0;
+  std::vector<Vec3> poles;
+  std::vector<double> knots, weights;
 
   Vec3 point(double t) const;
   Vec3 tangent(double t) const;  // d point / dt
@@ -55,18 +66,33 @@ struct Curve {
   std::vector<Vec3> tessellate() const;
   // Points along the curve, fine enough to look smooth in a picture.
   std::vector<Vec3> fine() const;
-  // "line", "arc", "spline", "circle".
+  // "line", "arc", "ellipse", "spline", "bspline", "circle".
   const char* kind_name() const;
+  // The normal of an arc's, a circle's or an ellipse's plane.
+  Vec3 normal() const { return cross(axis1, axis2); }
 };
 
 // Builds an arc around the normal from one point to another (both at the
 // same distance from the centre); counter-clockwise about the normal, so a
 // clockwise arc seen from +Z has the normal (0, 0, -1). Returns false (and
-// why) when the points do not make an arc.
+// why) when the points do not make an arc. Distances agree within 1e-6 of
+// the radius (at least 1e-6), or within the model's tolerance when that
+// is larger; so do the points of circles and the axes of ellipses below.
 bool make_arc(const Vec3& center, const Vec3& from, const Vec3& to, const Vec3& normal, Curve* arc,
-              std::string* why);
-// A full circle.
-bool make_circle(const Vec3& center, double radius, const Vec3& normal, Curve* circle, std::string* why);
+              std::string* why, double tolerance = 0);
+// A full circle; it starts and ends at `from` when given (a point on the
+// circle), else where the plane's X axis points.
+bool make_circle(const Vec3& center, double radius, const Vec3& normal, const Vec3* from, Curve* circle,
+                 std::string* why, double tolerance = 0);
+// An ellipse from start_angle to end_angle (start < end <= start + 2 pi)
+// about the normal, its major radius along major_axis (across the
+// normal).
+bool make_ellipse(const Vec3& center, const Vec3& normal, const Vec3& major_axis, double major_radius,
+                  double minor_radius, double start_angle, double end_angle, Curve* ellipse, std::string* why,
+                  double tolerance = 0);
+// A B-spline curve (weights: none, or one above 0 per pole).
+bool make_bspline(int degree, std::vector<Vec3> poles, std::vector<double> knots, std::vector<double> weights,
+                  Curve* curve, std::string* why);
 
 }  // namespace tevhost
 

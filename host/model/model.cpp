@@ -36,21 +36,10 @@ bool fault_at(ModelFault* fault, std::string text, int surface = -1, int contour
 
 }  // namespace
 
-bool Model::finish(ModelFault* fault) {
+bool Model::finish(ModelFault* fault, const std::function<void(double)>& progress) {
   if (!link(fault)) return false;
-  for (size_t i = 0; i < surfaces.size(); ++i) {
-    Surface& s = surfaces[i];
-    if (s.kind != SurfaceKind::kExtrusion) {
-      if (length(s.normal) < 1e-12) return fault_at(fault, s.name + " has a normal without length");
-      s.normal = unit(s.normal);
-      s.axis1 = reference_axis(s.normal);
-      s.axis2 = cross(s.normal, s.axis1);
-    } else if (length(s.direction) < 1e-12) {
-      return fault_at(fault, s.name + " is extruded along a direction without length");
-    }
-    if (s.kind == SurfaceKind::kCylinder && !(s.radius > 0))
-      return fault_at(fault, s.name + " is a cylinder without a radius above 0");
-  }
+  for (Surface& s : surfaces)
+    if (!settle_frame(&s, fault)) return false;
   if (!(tolerance > 0)) {
     // 1e-6 of the model's size: the diagonal of the box around its edges.
     Vec3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
@@ -61,9 +50,66 @@ bool Model::finish(ModelFault* fault) {
       }
     tolerance = std::max(1e-9, edges.empty() ? 0.0 : 1e-6 * length(high - low));
   }
-  if (!check_contours(fault)) return false;
+  if (!check_contours(fault, progress)) return false;
   for (Surface& s : surfaces)
     if (!s.has_pick_uv) s.pick_uv = default_pick_uv(s);
+  return true;
+}
+
+bool Model::settle_frame(Surface* surface, ModelFault* fault) const {
+  Surface& s = *surface;
+  switch (s.kind) {
+    case SurfaceKind::kExtrusion:
+      if (length(s.direction) < 1e-12)
+        return fault_at(fault, s.name + " is extruded along a direction without length");
+      return true;
+    case SurfaceKind::kBspline: {
+      const BsplineNet& n = s.net;
+      std::string why = bspline_problem(n.degree_u, static_cast<size_t>(n.nu), n.knots_u);
+      if (why.empty()) why = bspline_problem(n.degree_v, static_cast<size_t>(n.nv), n.knots_v);
+      if (why.empty() && n.poles.size() != static_cast<size_t>(n.nu) * static_cast<size_t>(n.nv))
+        why = "its poles are not " + std::to_string(n.nu) + " rows of " + std::to_string(n.nv);
+      if (why.empty() && !n.weights.empty() && n.weights.size() != n.poles.size())
+        why = "it has not one weight per pole";
+      if (!why.empty()) return fault_at(fault, s.name + " is not a B-spline: " + why);
+      return true;
+    }
+    case SurfaceKind::kPlane:
+    case SurfaceKind::kCylinder:
+    case SurfaceKind::kCone:
+    case SurfaceKind::kSphere:
+    case SurfaceKind::kTorus:
+      break;
+  }
+  if (length(s.normal) < 1e-12) return fault_at(fault, s.name + " has a normal without length");
+  s.normal = unit(s.normal);
+  if (s.has_x_axis) {
+    const Vec3 x = s.axis1 - dot(s.axis1, s.normal) * s.normal;
+    if (length(x) < 1e-9) return fault_at(fault, s.name + " has an x axis along its normal or axis");
+    s.axis1 = unit(x);
+  } else {
+    s.axis1 = reference_axis(s.normal);
+  }
+  s.axis2 = cross(s.normal, s.axis1);
+  switch (s.kind) {
+    case SurfaceKind::kCylinder:
+      if (!(s.radius > 0)) return fault_at(fault, s.name + " is a cylinder without a radius above 0");
+      break;
+    case SurfaceKind::kCone:
+      if (!(s.radius >= 0)) return fault_at(fault, s.name + " is a cone with a radius below 0");
+      if (!(std::fabs(s.half_angle) < kPi / 2) || s.half_angle == 0)
+        return fault_at(fault, s.name + " is a cone whose half angle is 0 or not within -pi/2 and pi/2");
+      break;
+    case SurfaceKind::kSphere:
+      if (!(s.radius > 0)) return fault_at(fault, s.name + " is a sphere without a radius above 0");
+      break;
+    case SurfaceKind::kTorus:
+      if (!(s.radius > 0) || !(s.minor_radius > 0))
+        return fault_at(fault, s.name + " is a torus without radii above 0");
+      break;
+    default:
+      break;
+  }
   return true;
 }
 
@@ -139,13 +185,46 @@ std::array<double, 2> Model::default_pick_uv(const Surface& s) const {
     for (int e : contours[s.contours.front()].edges)
       for (const Vec3& p : edges[e].curve.tessellate()) sum = sum + p, ++count;
   if (s.kind == SurfaceKind::kExtrusion || count == 0) return {0.5, 0.5};
-  Vec3 d = (1.0 / count) * sum - s.origin;
-  double u = dot(d, s.axis1), v = dot(d, s.axis2);
-  if (s.kind == SurfaceKind::kCylinder) {
-    u = (std::fabs(u) < 1e-9 && std::fabs(v) < 1e-9) ? 0 : wrap_angle(std::atan2(v, u));
-    v = dot(d, s.normal);
+  if (s.kind == SurfaceKind::kBspline) {
+    // The middle of the parameter ranges.
+    const BsplineNet& n = s.net;
+    return {(bspline_start(n.degree_u, n.knots_u) + bspline_end(n.degree_u, n.nu, n.knots_u)) / 2,
+            (bspline_start(n.degree_v, n.knots_v) + bspline_end(n.degree_v, n.nv, n.knots_v)) / 2};
   }
-  return {u, v};
+  return parameters_of(s, (1.0 / count) * sum);
+}
+
+std::array<double, 2> parameters_of(const Surface& s, const Vec3& p) {
+  const Vec3 d = p - s.origin;
+  const double x = dot(d, s.axis1), y = dot(d, s.axis2), h = dot(d, s.normal);
+  // The angle about the axis; 0 on the axis itself.
+  auto angle = [](double a, double b) {
+    return std::fabs(a) < 1e-9 && std::fabs(b) < 1e-9 ? 0.0 : wrap_angle(std::atan2(b, a));
+  };
+  switch (s.kind) {
+    case SurfaceKind::kPlane:
+      return {x, y};
+    case SurfaceKind::kCylinder:
+      return {angle(x, y), h};
+    case SurfaceKind::kCone: {
+      // Past the apex the point lies opposite its angle.
+      const bool past_apex = s.radius + h * std::tan(s.half_angle) < 0;
+      return {past_apex ? angle(-x, -y) : angle(x, y), h};
+    }
+    case SurfaceKind::kSphere: {
+      const double r = length(d);
+      return {angle(x, y), r > 0 ? std::asin(std::clamp(h / r, -1.0, 1.0)) : 0.0};
+    }
+    case SurfaceKind::kTorus: {
+      const double u = angle(x, y);
+      const double across = x * std::cos(u) + y * std::sin(u) - s.radius;
+      return {u, std::fabs(across) < 1e-12 && std::fabs(h) < 1e-12 ? 0.0 : std::atan2(h, across)};
+    }
+    case SurfaceKind::kExtrusion:
+    case SurfaceKind::kBspline:
+      break;
+  }
+  return {0.5, 0.5};
 }
 
 namespace {
@@ -257,6 +336,10 @@ std::string Model::item_text(ItemRef ref) const {
 
 Surface::Eval Model::evaluate(const Surface& s, double u, double v) const {
   Surface::Eval e{};
+  // The unit vector about the axis at angle u, and its derivative.
+  const Vec3 radial = std::cos(u) * s.axis1 + std::sin(u) * s.axis2;
+  const Vec3 across = -std::sin(u) * s.axis1 + std::cos(u) * s.axis2;
+  const double out = s.inward ? -1.0 : 1.0;
   switch (s.kind) {
     case SurfaceKind::kPlane:
       e.xyz = s.origin + u * s.axis1 + v * s.axis2;
@@ -265,12 +348,48 @@ Surface::Eval Model::evaluate(const Surface& s, double u, double v) const {
       e.normal = unit(s.normal);
       break;
     case SurfaceKind::kCylinder: {
-      Vec3 radial = std::cos(u) * s.axis1 + std::sin(u) * s.axis2;
       e.xyz = s.origin + s.radius * radial + v * s.normal;
-      e.du = s.radius * (-std::sin(u) * s.axis1 + std::cos(u) * s.axis2);
+      e.du = s.radius * across;
       e.dv = s.normal;
       e.duu = -s.radius * radial;
-      e.normal = s.inward ? -1.0 * radial : radial;
+      e.normal = out * radial;
+      break;
+    }
+    case SurfaceKind::kCone: {
+      const double t = std::tan(s.half_angle);
+      const double r = s.radius + v * t;
+      e.xyz = s.origin + v * s.normal + r * radial;
+      e.du = r * across;
+      e.dv = s.normal + t * radial;
+      e.duu = -r * radial;
+      e.duv = t * across;
+      // Away from the axis where the point actually lies: past the apex
+      // that is opposite the angle u.
+      e.normal = (out * (r < 0 ? -1.0 : 1.0)) * unit(radial - t * s.normal);
+      break;
+    }
+    case SurfaceKind::kSphere: {
+      const Vec3 n = std::cos(v) * radial + std::sin(v) * s.normal;
+      e.xyz = s.origin + s.radius * n;
+      e.du = (s.radius * std::cos(v)) * across;
+      e.dv = s.radius * (-std::sin(v) * radial + std::cos(v) * s.normal);
+      e.duu = (-s.radius * std::cos(v)) * radial;
+      e.duv = (-s.radius * std::sin(v)) * across;
+      e.dvv = -s.radius * n;
+      e.normal = out * n;
+      break;
+    }
+    case SurfaceKind::kTorus: {
+      // Around the core point at angle u, wherever the tube lies.
+      const Vec3 n = std::cos(v) * radial + std::sin(v) * s.normal;
+      const double r = s.radius + s.minor_radius * std::cos(v);
+      e.xyz = s.origin + r * radial + (s.minor_radius * std::sin(v)) * s.normal;
+      e.du = r * across;
+      e.dv = s.minor_radius * (-std::sin(v) * radial + std::cos(v) * s.normal);
+      e.duu = -r * radial;
+      e.duv = (-s.minor_radius * std::sin(v)) * across;
+      e.dvv = -s.minor_radius * n;
+      e.normal = out * n;
       break;
     }
     case SurfaceKind::kExtrusion: {
@@ -285,8 +404,40 @@ Surface::Eval Model::evaluate(const Surface& s, double u, double v) const {
       if (s.flip) e.normal = -1.0 * e.normal;
       break;
     }
+    case SurfaceKind::kBspline: {
+      const BsplineSurfacePoint p = bspline_surface_at(s.net, u, v);
+      e.xyz = p.s;
+      e.du = p.su;
+      e.dv = p.sv;
+      e.duu = p.suu;
+      e.duv = p.suv;
+      e.dvv = p.svv;
+      e.normal = bspline_normal(s.net, u, v, p);
+      if (s.flip) e.normal = -1.0 * e.normal;
+      break;
+    }
   }
   return e;
+}
+
+const char* Surface::kind_name() const {
+  switch (kind) {
+    case SurfaceKind::kPlane:
+      return "plane";
+    case SurfaceKind::kCylinder:
+      return "cylinder";
+    case SurfaceKind::kExtrusion:
+      return "extrusion";
+    case SurfaceKind::kCone:
+      return "cone";
+    case SurfaceKind::kSphere:
+      return "sphere";
+    case SurfaceKind::kTorus:
+      return "torus";
+    case SurfaceKind::kBspline:
+      return "bspline";
+  }
+  return "?";
 }
 
 std::string Model::describe_edge(int index) const {
@@ -294,8 +445,13 @@ std::string Model::describe_edge(int index) const {
   std::string text = e.curve.kind_name();
   if (e.curve.kind == CurveKind::kArc || e.curve.kind == CurveKind::kCircle)
     text += " r=" + num(e.curve.radius);
+  if (e.curve.kind == CurveKind::kEllipse)
+    text += " " + num(e.curve.radius) + " x " + num(e.curve.minor_radius);
   if (e.curve.kind == CurveKind::kSpline)
     text += " through " + std::to_string(e.curve.points.size()) + " points";
+  if (e.curve.kind == CurveKind::kBspline)
+    text += " of degree " + std::to_string(e.curve.degree) + ", " + std::to_string(e.curve.poles.size()) +
+            " poles";
   if (!e.label.empty()) text += ", " + e.label;
   std::string sides;
   for (int s : e.surfaces)
@@ -306,8 +462,7 @@ std::string Model::describe_edge(int index) const {
 
 std::string Model::describe_surface(int index) const {
   const Surface& s = surfaces.at(index);
-  static const char* const kinds[] = {"plane", "cylinder", "extrusion"};
-  std::string text = kinds[static_cast<int>(s.kind)];
+  std::string text = s.kind_name();
   if (!s.label.empty()) text += ", " + s.label;
   text += ", of " + item_text({ItemKind::kFeature, s.feature});
   text += ", " + std::to_string(s.contours.size()) + (s.contours.size() == 1 ? " contour" : " contours");

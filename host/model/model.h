@@ -7,16 +7,25 @@
 #define TEVHOST_MODEL_MODEL_H
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/geometry.h"
+#include "model/nurbs.h"
 #include "tev/tev_types.h"
 
 namespace tevhost {
 
 // Surface kinds.
-enum class SurfaceKind { kPlane, kCylinder, kExtrusion };
+enum class SurfaceKind { kPlane, kCylinder, kExtrusion, kCone, kSphere, kTorus, kBspline };
+
+// Triangles over a surface: indices into the points, each triangle
+// counter-clockwise seen from the side the surface's normal points to.
+struct Mesh {
+  std::vector<Vec3> points;
+  std::vector<std::array<int, 3>> triangles;
+};
 
 struct Surface {
   std::string name;   // "S1", ...
@@ -24,18 +33,39 @@ struct Surface {
   int id = 0;
   int feature = -1;  // index into Model::features
   SurfaceKind kind = SurfaceKind::kPlane;
-  // Plane: origin + u * axis1 + v * axis2, normal = axis1 x axis2.
-  // Cylinder: origin + radius * (cos u * axis1 + sin u * axis2) + v * normal
-  //   (normal is the cylinder's axis); the surface normal points away from
-  //   the axis, or towards it when inward (a hole's wall).
+  // The surface normal points out of the material. X = axis1, Y = axis2
+  // (normal x axis1), and the normal (a plane's normal, the axis of the
+  // others) make a right-handed frame.
+  // Plane: origin + u * X + v * Y.
+  // Cylinder: origin + radius * (cos u * X + sin u * Y) + v * normal; the
+  //   surface normal points away from the axis, or towards it when inward
+  //   (a hole's wall).
+  // Cone: origin + v * normal + (radius + v * tan half_angle) * (cos u * X
+  //   + sin u * Y); past the apex the radius turns negative and the point
+  //   lies opposite its angle u.
+  // Sphere: origin (the centre) + radius * (cos v * (cos u * X + sin u *
+  //   Y) + sin v * normal): u the longitude, v the latitude.
+  // Torus: origin + (radius + minor_radius * cos v) * (cos u * X + sin u *
+  //   Y) + minor_radius * sin v * normal; radius is the major radius.
+  // Cone, sphere and torus point their normals away from the material
+  //   inside them, or into it when inward (a countersink, a cavity).
   // Extrusion: point of the edge profile's curve at u + v * direction; the
   //   normal is the curve's tangent x direction, reversed when flipped.
+  // B-spline: the net's point at (u, v); the normal is dS/du x dS/dv,
+  //   reversed when flipped.
   Vec3 origin{}, normal{0, 0, 1}, axis1{1, 0, 0}, axis2{0, 1, 0};
+  bool has_x_axis = false;  // axis1 given, not laid in from the world's X axis
   double radius = 0;
+  double half_angle = 0;    // cone
+  double minor_radius = 0;  // torus
   bool inward = false;
   int profile = -1;  // extrusion: index into Model::edges
   Vec3 direction{};
   bool flip = false;
+  BsplineNet net;  // B-spline
+  // What a picture draws of the surface; none for surfaces of hand-made
+  // models, which are drawn from their contours.
+  Mesh mesh;
   std::vector<int> contours;  // indices into Model::contours, outer first
   // Where a pick of this surface lands; worked out by Model::finish from
   // the outer contour unless given.
@@ -49,6 +79,9 @@ struct Surface {
     Vec3 duu, duv, dvv;
     Vec3 normal;
   };
+
+  // "plane", "cylinder", "extrusion", "cone", "sphere", "torus", "bspline".
+  const char* kind_name() const;
 };
 
 struct Contour {
@@ -101,21 +134,26 @@ class Model {
   Model& operator=(Model&&) = default;
 
   std::string name;
+  // The file the model was converted from, and the units of its lengths
+  // ("mm"); empty when not known.
+  std::string source, units;
   std::vector<Feature> features;
   std::vector<Surface> surfaces;
   std::vector<Contour> contours;
   std::vector<Edge> edges;
   // Ends of edges closer than this count as one point, and points closer
   // than this to a surface lie on it. 0 until finish() settles it: then
-  // 1e-6 of the model's size unless given.
+  // 1e-6 of the model's size unless given (tolerance_given).
   double tolerance = 0;
+  bool tolerance_given = false;
 
   // Gives names and identifiers, links edges to their surfaces and
   // features, sets up the frames of surfaces (axis1, axis2 from the
   // normal) and their pick points, and checks that every contour is a
   // closed run of edges lying on its surface. Call once after filling the
-  // lists. False (and why) when the lists do not make a model.
-  bool finish(ModelFault* fault);
+  // lists. False (and why) when the lists do not make a model. progress
+  // (if given) hears now and then how much is done, 0 to 1.
+  bool finish(ModelFault* fault, const std::function<void(double)>& progress = {});
 
   // The plug-in's handle of this model.
   TevMdl handle() const { return reinterpret_cast<TevMdl>(const_cast<Model*>(this)); }
@@ -152,9 +190,16 @@ class Model {
 
  private:
   bool link(ModelFault* fault);
-  bool check_contours(ModelFault* fault) const;
+  // Sets up the surface's frame (axis1, axis2 from the normal and the x
+  // axis) and checks its sizes.
+  bool settle_frame(Surface* surface, ModelFault* fault) const;
+  bool check_contours(ModelFault* fault, const std::function<void(double)>& progress) const;
   std::array<double, 2> default_pick_uv(const Surface& s) const;
 };
+
+// The parameters (u, v) of a point on a plane, cylinder, cone, sphere or
+// torus (the nearest ones for a point off it); (0.5, 0.5) for other kinds.
+std::array<double, 2> parameters_of(const Surface& surface, const Vec3& point);
 
 // Human names of feature types the host knows ("hole" for 911).
 const char* feature_type_name(int type);

@@ -25,6 +25,7 @@ const char kUsage[] =
     "  --interactive        take the steps from a person at the terminal (the default\n"
     "                       when no script is given and standard input is a terminal)\n"
     "  --model FILE         the current model from a model file (JSON, docs/host-models.md)\n"
+    "                       or a STEP, IGES or BREP part (converted by tevhost-import)\n"
     "                       instead of the built-in demo part\n"
     "  --svg FILE           at the end, draw the model with what was highlighted and drawn\n"
     "  --dump-model         print the model (the demo part, or --model's) as a model file\n"

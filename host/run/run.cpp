@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "api/capture.h"
@@ -14,6 +15,8 @@
 #include "base/text_util.h"
 #include "model/demo_part.h"
 #include "model/model_json.h"
+#include "run/part_file.h"
+#include "run/progress_line.h"
 #include "run/transcript.h"
 #include "view/svg.h"
 
@@ -28,11 +31,25 @@ std::string hex(TevWord word) {
 }
 
 // The model of --model into *model (which keeps the demo part without
-// it); false after saying why.
+// it): a model file, or a part the converter turns into one. False after
+// saying why.
 bool read_model_option(const Options& options, Model* model) {
-  if (options.model_file.empty()) return true;
+  const std::string& file = options.model_file;
+  if (file.empty()) return true;
+  ProgressLine progress(file);
   std::string error;
-  if (load_model_file(options.model_file, model, &error)) return true;
+  bool loaded = false;
+  if (is_part_file(file)) {
+    std::string text;
+    if (!convert_part(file, &text, &error)) {
+      if (!error.empty()) std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+      return false;
+    }
+    loaded = load_model_text(text, file + " (as converted)", model, &error, std::ref(progress));
+  } else {
+    loaded = load_model_file(file, model, &error, std::ref(progress));
+  }
+  if (loaded) return true;
   std::fprintf(stderr, "tevhost: %s\n", error.c_str());
   return false;
 }

@@ -5,32 +5,30 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/text_util.h"
+#include "view/picture_faces.h"
 
 namespace tevhost {
 
 namespace {
 
+using picture::Box;
+using picture::Cover;
+using picture::FaceDraw;
+using picture::flat;
+using picture::Loop;
+using picture::Point2;
+using picture::Region;
+using picture::View;
+
 constexpr double kDrawWidth = 640;  // the model's part of the picture
 constexpr double kDrawHeight = 540;
 constexpr double kLegendWidth = 360;
 constexpr double kMargin = 36;
-
-// Fixed axonometric view from the front, right and above: d points from
-// the model towards the viewer; r and u are the picture's right and up.
-struct View {
-  Vec3 d = unit(Vec3{0.6, -1.0, 0.9});
-  Vec3 r = unit(cross(Vec3{0, 0, 1}, d));
-  Vec3 u = cross(d, r);
-  double scale = 1, ox = 0, oy = 0;
-
-  double x(const Vec3& p) const { return ox + scale * dot(p, r); }
-  double y(const Vec3& p) const { return oy - scale * dot(p, u); }
-  double depth(const Vec3& p) const { return dot(p, d); }  // larger: nearer
-};
 
 std::string f2(double v) {
   char buf[32];
@@ -73,35 +71,8 @@ bool drawable(const Vec3& p) {
   return true;
 }
 
-double distance(const Vec3& a, const Vec3& b) { return length(a - b); }
-
-struct Point2 {
-  double x, y;
-};
-using Loop = std::vector<Point2>;
-
-// The picture draws at its own resolution: points closer than this (in
-// the picture's units) to the point kept before them are left out, so
-// that the size of the picture follows the picture, not the point count.
-constexpr double kMerge = 0.25;
 // Dots of a drawn polyline are drawn this far apart at least.
 constexpr double kDotSpacing = 4;
-
-Point2 flat(const View& v, const Vec3& p) { return {v.x(p), v.y(p)}; }
-
-// The points as the picture shows them: projected, merged to its
-// resolution, the first and the last always kept.
-Loop flat(const View& v, const std::vector<Vec3>& points) {
-  Loop out;
-  out.reserve(std::min<size_t>(points.size(), 4096));
-  for (size_t i = 0; i < points.size(); ++i) {
-    Point2 q = flat(v, points[i]);
-    if (!out.empty() && i + 1 < points.size() && std::hypot(q.x - out.back().x, q.y - out.back().y) < kMerge)
-      continue;
-    out.push_back(q);
-  }
-  return out;
-}
 
 std::string path_of(const Loop& points, bool closed) {
   std::string d;
@@ -115,57 +86,10 @@ std::string path_of(const Loop& points, bool closed) {
   return d;
 }
 
-// A contour as one closed run of points: each edge turned to continue
-// from where the one before ended. `fine` holds every edge's points.
-std::vector<Vec3> loop_points(const Contour& contour, const std::vector<std::vector<Vec3>>& fine) {
-  std::vector<Vec3> out;
-  const std::vector<int>& edges = contour.edges;
-  for (size_t k = 0; k < edges.size(); ++k) {
-    std::vector<Vec3> p = fine[edges[k]];
-    if (p.empty()) continue;
-    if (out.empty()) {
-      if (edges.size() > 1 && !fine[edges[1]].empty()) {
-        const std::vector<Vec3>& next = fine[edges[1]];
-        double to_end = std::min(distance(p.back(), next.front()), distance(p.back(), next.back()));
-        double to_start = std::min(distance(p.front(), next.front()), distance(p.front(), next.back()));
-        if (to_start < to_end) std::reverse(p.begin(), p.end());
-      }
-      out = std::move(p);
-      continue;
-    }
-    if (distance(out.back(), p.back()) < distance(out.back(), p.front())) std::reverse(p.begin(), p.end());
-    out.insert(out.end(), p.begin() + (distance(out.back(), p.front()) < 1e-9 ? 1 : 0), p.end());
-  }
-  return out;
-}
-
-// Whether the surface faces the viewer at a point of it (for an edge: at
-// its middle); extrusions are taken as a whole.
-bool faces_at(const Surface& s, const Vec3& p, const Vec3& d) {
-  if (s.kind == SurfaceKind::kPlane) return dot(s.normal, d) > 1e-9;
-  if (s.kind != SurfaceKind::kCylinder) return true;
-  Vec3 r = p - s.origin;
-  Vec3 radial = unit(r - dot(r, s.normal) * s.normal);
-  return dot(s.inward ? -1.0 * radial : radial, d) > 1e-9;
-}
-
-// Whether any part of the surface faces the viewer: its normal at the
-// points of its contours (a curved face may turn partly away).
-bool turned_to(const Model& m, const Surface& s, const std::vector<std::vector<Vec3>>& loops, const Vec3& d) {
-  switch (s.kind) {
-    case SurfaceKind::kPlane:
-      return dot(s.normal, d) > 1e-9;
-    case SurfaceKind::kCylinder:
-      for (const std::vector<Vec3>& loop : loops)
-        for (const Vec3& p : loop)
-          if (faces_at(s, p, d)) return true;
-      return false;
-    case SurfaceKind::kExtrusion:
-      for (int k = 0; k <= 32; ++k)
-        if (dot(m.evaluate(s, k / 32.0, 0).normal, d) > 1e-9) return true;
-      return false;
-  }
-  return false;
+std::string path_of(const std::vector<Loop>& loops) {
+  std::string path;
+  for (const Loop& loop : loops) path += (path.empty() ? "" : " ") + path_of(loop, true);
+  return path;
 }
 
 std::string shade(double light, bool front) {
@@ -177,118 +101,65 @@ std::string shade(double light, bool front) {
   return buf;
 }
 
-struct Box {
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  void add(Point2 p) {
-    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-  }
-  bool holds(Point2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
-};
-
-struct FaceDraw {
-  int surface;
-  bool front;
-  double order;             // faces are drawn by it, the lowest first
-  Vec3 label_at;            // where a pick lands on the face
-  Vec3 normal;              // the face's normal there
-  std::vector<Loop> loops;  // the contours as drawn
-  Box box;
-};
-
-double segment_distance(Point2 p, Point2 a, Point2 b) {
-  double dx = b.x - a.x, dy = b.y - a.y;
-  double len2 = dx * dx + dy * dy;
-  double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
-  double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-  return std::sqrt(ex * ex + ey * ey);
-}
-
-// Inside the face as filled (even-odd over all its contours).
-bool inside(const FaceDraw& f, Point2 p) {
-  if (!f.box.holds(p)) return false;
-  bool in = false;
-  for (const Loop& loop : f.loops)
-    for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
-      if ((loop[i].y > p.y) != (loop[j].y > p.y) &&
-          p.x < (loop[j].x - loop[i].x) * (p.y - loop[i].y) / (loop[j].y - loop[i].y) + loop[i].x)
-        in = !in;
-  return in;
-}
-
-// The faces in the order they are drawn, each covering what was drawn
-// before it. A point of the face at `at` is in view unless a face drawn
-// after it covers the point; faces the point lies on the edge of (`beside`)
-// do not count.
-bool covered(const std::vector<FaceDraw>& faces, size_t at, Point2 p,
-             const std::array<int, 2>& beside = {-1, -1}) {
-  for (size_t j = at + 1; j < faces.size(); ++j)
-    if (faces[j].surface != beside[0] && faces[j].surface != beside[1] && inside(faces[j], p)) return true;
-  return false;
-}
+// Models with more items than this are labelled thinly: only what is
+// large enough on the picture to hold a label, and what is highlighted.
+constexpr size_t kFewItems = 300;
+// How far (in picture units) a label of a thinly labelled model keeps from
+// its face's outline and from other labels, and how long an edge must be
+// on the picture to get one.
+constexpr double kThinRoom = 9;
+constexpr double kThinEdge = 90;
+// Long lists of the legend are cut after this many entries.
+constexpr size_t kLegendLines = 20;
+// The legend's lines hold about this many characters.
+constexpr size_t kLegendChars = 54;
 
 // A place for the label of the face at `at`: inside the face as drawn and
 // not covered, as far from its outline and from labels placed before as a
-// coarse grid finds; else where a pick lands, if that is in view. False
-// when no place is in view.
-bool label_place(const std::vector<FaceDraw>& faces, size_t at, Point2 fallback,
-                 const std::vector<Point2>& placed, Point2* place) {
+// coarse grid finds, and at least `room` from them; else where a pick
+// lands, if that is in view (and fallback allowed). False when no place is
+// found.
+bool label_place(const std::vector<FaceDraw>& faces, const Cover& cover, size_t at, Point2 fallback,
+                 const std::vector<Point2>& placed, double room, double apart, bool use_fallback,
+                 Point2* place) {
   const FaceDraw& f = faces[at];
-  const Box& b = f.box;
+  const Box& b = f.region.box();
   bool found = false;
-  double best_score = 3;  // below this the face is too thin to hold a label
+  double best_score = room;  // below this the face is too thin to hold a label
   constexpr int kSteps = 24;
-  for (int i = 1; i < kSteps; ++i)
-    for (int j = 1; j < kSteps; ++j) {
-      Point2 p{b.x0 + (b.x1 - b.x0) * i / kSteps, b.y0 + (b.y1 - b.y0) * j / kSteps};
-      if (!inside(f, p)) continue;
-      double score = 1e300;
-      for (const Loop& loop : f.loops)
-        for (size_t k = 0, m = loop.size() - 1; k < loop.size(); m = k++)
-          score = std::min(score, segment_distance(p, loop[m], loop[k]));
-      for (Point2 q : placed) score = std::min(score, std::hypot(p.x - q.x, p.y - q.y) - 6);
-      if (score > best_score + 1e-9 && !covered(faces, at, p)) best_score = score, *place = p, found = true;
-    }
-  if (!found && !covered(faces, at, fallback)) *place = fallback, found = true;
+  if (!b.empty())
+    for (int i = 1; i < kSteps; ++i)
+      for (int j = 1; j < kSteps; ++j) {
+        Point2 p{b.x0 + (b.x1 - b.x0) * i / kSteps, b.y0 + (b.y1 - b.y0) * j / kSteps};
+        if (!f.region.contains(p)) continue;
+        double score = f.region.distance_to_edge(p);
+        for (Point2 q : placed) score = std::min(score, std::hypot(p.x - q.x, p.y - q.y) - apart);
+        if (score > best_score + 1e-9 && !cover.covered(at, p)) best_score = score, *place = p, found = true;
+      }
+  if (!found && use_fallback && !cover.covered(at, fallback)) *place = fallback, found = true;
   return found;
 }
 
-// The drawing order. Faces turned away come first, then the others from
-// back to front by the depth of their middle; a concave face (a hole's
-// wall) is seen through the opening in the face it is cut into, so it
-// comes right before the first of its neighbours in view.
-void order_faces(const Model& m, std::vector<FaceDraw>* faces) {
-  std::vector<const FaceDraw*> of(m.surfaces.size(), nullptr);
-  for (const FaceDraw& f : *faces) of[f.surface] = &f;
-  std::vector<double> order(faces->size());
-  for (size_t i = 0; i < faces->size(); ++i) {
-    const FaceDraw& f = (*faces)[i];
-    order[i] = f.order;
-    const Surface& s = m.surfaces[f.surface];
-    if (!f.front || s.kind != SurfaceKind::kCylinder || !s.inward) continue;
-    double first = 1e300;
-    for (int c : s.contours)
-      for (int e : m.contours[c].edges)
-        for (int n : m.edges[e].surfaces)
-          if (n >= 0 && n != f.surface && of[n]->front &&
-              !(m.surfaces[n].kind == SurfaceKind::kCylinder && m.surfaces[n].inward))
-            first = std::min(first, of[n]->order);
-    if (first < 1e300) order[i] = std::min(order[i], first - 1e-9 * (1 + std::fabs(first)));
+// "1,234".
+std::string count_text(size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
   }
-  for (size_t i = 0; i < faces->size(); ++i) (*faces)[i].order = order[i];
-  std::stable_sort(faces->begin(), faces->end(), [](const FaceDraw& a, const FaceDraw& b) {
-    if (a.front != b.front) return !a.front;
-    return a.order < b.order;
-  });
+  return out;
 }
 
 }  // namespace
 
 std::string svg_picture(const Model& m, const Display& display) {
   View v;
-  // Every edge's points, once.
+  // Every edge's points, once: the edge's own tessellation where it has
+  // one (it matches the meshes of the faces beside it), else its curve.
   std::vector<std::vector<Vec3>> fine;
   fine.reserve(m.edges.size());
-  for (const Edge& e : m.edges) fine.push_back(e.curve.fine());
+  for (const Edge& e : m.edges)
+    fine.push_back(e.has_tessellation && e.tessellation.size() >= 2 ? e.tessellation : e.curve.fine());
   // Fit the model and the polylines into the drawing area.
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
   auto grow = [&](const Vec3& p) {
@@ -319,30 +190,12 @@ std::string svg_picture(const Model& m, const Display& display) {
     if (hl.item.kind == Model::ItemKind::kEdge) edge_colour[hl.item.index] = hl.colour;
   }
 
-  const Vec3 light = unit(Vec3{-0.3, -0.5, 1.0});
-  std::vector<FaceDraw> faces;
-  std::vector<bool> front(m.surfaces.size(), false);
-  for (size_t i = 0; i < m.surfaces.size(); ++i) {
-    const Surface& s = m.surfaces[i];
-    std::vector<std::vector<Vec3>> loops;
-    for (int c : s.contours) loops.push_back(loop_points(m.contours[c], fine));
-    Surface::Eval e = m.evaluate(s, s.pick_uv[0], s.pick_uv[1]);
-    FaceDraw f{static_cast<int>(i), turned_to(m, s, loops, v.d), 0, e.xyz, e.normal, {}, {}};
-    Vec3 sum{};
-    size_t count = 0;
-    for (const std::vector<Vec3>& pts : loops) {
-      for (const Vec3& p : pts) sum = sum + p, ++count;
-      Loop drawn = flat(v, pts);
-      for (Point2 p : drawn) f.box.add(p);
-      if (drawn.size() >= 3) f.loops.push_back(std::move(drawn));
-    }
-    f.order = count ? v.depth((1.0 / static_cast<double>(count)) * sum) : 0;
-    front[i] = f.front;
-    faces.push_back(std::move(f));
-  }
-  order_faces(m, &faces);
+  const std::vector<FaceDraw> faces = picture::draw_faces(m, v, fine);
+  const Cover cover(faces);
   std::vector<size_t> position(m.surfaces.size());
-  for (size_t k = 0; k < faces.size(); ++k) position[faces[k].surface] = k;
+  std::vector<bool> front(m.surfaces.size(), false);
+  for (size_t k = 0; k < faces.size(); ++k)
+    position[faces[k].surface] = k, front[faces[k].surface] = faces[k].front;
 
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -357,6 +210,8 @@ std::string svg_picture(const Model& m, const Display& display) {
       "<style>\n"
       "  .face { stroke: #343a40; stroke-width: 0.9; stroke-linejoin: round; fill-rule: evenodd; }\n"
       "  .hidden { stroke: #868e96; stroke-dasharray: 3 2; }\n"
+      "  .outline { fill: none; }\n"
+      "  .mesh { stroke-width: 0.5; stroke-linejoin: round; fill-rule: nonzero; }\n"
       "  .label { font-size: 9px; paint-order: stroke; stroke: #ffffff; stroke-width: 2.5px; }\n"
       "  .surface { fill: #1c3d5a; font-weight: bold; }\n"
       "  .edge { fill: #5c5f66; }\n"
@@ -375,13 +230,27 @@ std::string svg_picture(const Model& m, const Display& display) {
   out += "<g id=\"faces\">\n";
   for (const FaceDraw& f : faces) {
     const Surface& s = m.surfaces[f.surface];
-    std::string path;
-    for (const Loop& loop : f.loops) path += (path.empty() ? "" : " ") + path_of(loop, true);
-    std::string fill = shade(std::max(0.0, dot(f.normal, light)), f.front);
+    const int colour = surface_colour[f.surface];
+    if (f.meshed && f.front) {
+      // The triangles that face the viewer, in their shades, then the
+      // face's outline.
+      for (const picture::Shade& sh : f.shades) {
+        const std::string fill = shade(sh.light, true);
+        out += "<path class=\"mesh\" fill=\"" + fill + "\" stroke=\"" + fill + "\" d=\"" +
+               path_of(sh.region.loops()) + "\"/>\n";
+      }
+      if (colour >= 0)
+        out += "<path class=\"mesh\" fill=\"" + std::string(colour_of(colour).rgb) +
+               "\" fill-opacity=\"0.78\" stroke=\"none\" d=\"" + path_of(f.region.loops()) + "\"/>\n";
+      out += "<path class=\"face outline\" id=\"" + s.name + "\" d=\"" + path_of(f.loops) + "\"/>\n";
+      continue;
+    }
+    const std::string path = path_of(f.region.loops());
+    std::string fill = shade(picture::lighting(f.normal), f.front);
     out += "<path class=\"face" + std::string(f.front ? "" : " hidden") + "\" id=\"" + s.name + "\" fill=\"" +
            fill + "\" d=\"" + path + "\"/>\n";
-    if (surface_colour[f.surface] >= 0)
-      out += "<path class=\"face\" fill=\"" + std::string(colour_of(surface_colour[f.surface]).rgb) +
+    if (colour >= 0)
+      out += "<path class=\"face\" fill=\"" + std::string(colour_of(colour).rgb) +
              "\" fill-opacity=\"0.78\" d=\"" + path + "\"/>\n";
   }
   out += "</g>\n";
@@ -391,8 +260,8 @@ std::string svg_picture(const Model& m, const Display& display) {
   auto edge_point_seen = [&](const Edge& e, const Vec3& p) {
     const Point2 at = flat(v, p);
     for (int s : e.surfaces)
-      if (s >= 0 && front[s] && faces_at(m.surfaces[s], p, v.d) &&
-          !covered(faces, position[s], at, e.surfaces))
+      if (s >= 0 && front[s] && picture::faces_at(m, m.surfaces[s], p, v.d) &&
+          !cover.covered(position[s], at, e.surfaces))
         return true;
     return false;
   };
@@ -442,30 +311,62 @@ std::string svg_picture(const Model& m, const Display& display) {
   out += "</g>\n";
 
   // Labels: the names picks use, on what is in view; the legend lists the
-  // rest.
+  // rest. A model of many items gets labels only where they fit, and on
+  // what is highlighted.
+  const bool thin = m.surfaces.size() + m.edges.size() > kFewItems;
   std::vector<std::string> hidden;
+  size_t hidden_surfaces = 0, hidden_edges = 0;
   std::vector<bool> labelled(m.surfaces.size(), false);
   std::string labels;
-  // Faces in view choose their places first, the nearest first.
   std::vector<Point2> placed;
-  for (size_t k = faces.size(); k-- > 0;) {
+  auto place_face = [&](size_t k, bool highlighted) {
     const FaceDraw& f = faces[k];
-    if (!f.front) continue;
+    if (!f.front || labelled[f.surface]) return;
+    const bool small = f.region.box().x1 - f.region.box().x0 < 2 * kThinRoom ||
+                       f.region.box().y1 - f.region.box().y0 < 2 * kThinRoom;
+    if (thin && !highlighted && small) return;
+    const double room = thin && !highlighted ? kThinRoom : 3;
+    const double apart = thin ? 2 * kThinRoom : 6;
+    // A large face whose inside is too busy for a label (a perforated
+    // plate) still gets one where a pick lands.
+    const bool large = f.region.area() > 64 * kThinRoom * kThinRoom;
     Point2 at{};
-    if (!label_place(faces, k, flat(v, f.label_at), placed, &at)) continue;
+    if (!label_place(faces, cover, k, flat(v, f.label_at), placed, room, apart, !thin || highlighted || large,
+                     &at))
+      return;
     placed.push_back(at);
     labelled[f.surface] = true;
     labels += "<text class=\"label surface\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" +
               xml(m.surfaces[f.surface].name) + "</text>\n";
-  }
+  };
+  // Highlighted faces first, then the others, the nearest first.
+  if (thin)
+    for (size_t k = faces.size(); k-- > 0;)
+      if (surface_colour[faces[k].surface] >= 0) place_face(k, true);
+  for (size_t k = faces.size(); k-- > 0;) place_face(k, false);
   for (size_t i = 0; i < m.surfaces.size(); ++i)
-    if (!labelled[i]) hidden.push_back(m.surfaces[i].name);
+    if (!labelled[i]) hidden.push_back(m.surfaces[i].name), ++hidden_surfaces;
   for (size_t i = 0; i < m.edges.size(); ++i) {
     const Edge& e = m.edges[i];
     Vec3 mid = e.curve.point(0.5);
     Point2 at = flat(v, mid);
-    if (!edge_point_seen(e, mid)) {
-      hidden.push_back(e.name);
+    bool shown = false;
+    if (!thin) {
+      shown = edge_point_seen(e, mid);
+    } else if (edge_colour[i] >= 0 || (e.surfaces[0] >= 0 && front[e.surfaces[0]]) ||
+               (e.surfaces[1] >= 0 && front[e.surfaces[1]])) {
+      // Long enough on the picture, away from the labels placed, in view.
+      const Loop drawn = flat(v, fine[i]);
+      double along = 0;
+      for (size_t k = 1; k < drawn.size(); ++k)
+        along += std::hypot(drawn[k].x - drawn[k - 1].x, drawn[k].y - drawn[k - 1].y);
+      bool apart = true;
+      for (Point2 q : placed) apart = apart && std::hypot(at.x - q.x, at.y - q.y) >= 2 * kThinRoom;
+      shown = (edge_colour[i] >= 0 || (along >= kThinEdge && apart)) && edge_point_seen(e, mid);
+      if (shown) placed.push_back(at);
+    }
+    if (!shown) {
+      hidden.push_back(e.name), ++hidden_edges;
       continue;
     }
     labels += "<text class=\"label edge\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" + xml(e.name) +
@@ -480,21 +381,48 @@ std::string svg_picture(const Model& m, const Display& display) {
            "</text>\n";
     y += cls == "head" ? 18 : 16;
   };
+  // How many of a long list are shown: all of a short one.
+  auto shown_of = [](size_t n, size_t most) { return n > most + most / 4 ? most : n; };
   out += "<g id=\"legend\">\n";
   line("head", "Model");
   line("legend", std::to_string(m.features.size()) + " features, " + std::to_string(m.surfaces.size()) +
                      " surfaces, " + std::to_string(m.edges.size()) + " edges");
-  for (size_t i = 0; i < m.features.size(); ++i) {
+  const size_t features_shown = shown_of(m.features.size(), kLegendLines);
+  for (size_t i = 0; i < features_shown; ++i) {
     const Feature& f = m.features[i];
     std::string text = f.name + " " + (f.label.empty() ? feature_type_name(f.type) : f.label) + " (type " +
                        std::to_string(f.type) + "): ";
-    for (size_t k = 0; k < f.surfaces.size(); ++k) text += (k ? " " : "") + m.surfaces[f.surfaces[k]].name;
-    line("legend", text, 8);
+    // As many of its surfaces as the line holds.
+    std::string all = text;
+    for (size_t k = 0; k < f.surfaces.size() && all.size() <= kLegendChars; ++k)
+      all += (k ? " " : "") + m.surfaces[f.surfaces[k]].name;
+    if (all.size() > kLegendChars) {
+      const std::string more = " and " + count_text(f.surfaces.size()) + " more";
+      size_t k = 0;
+      for (; k < f.surfaces.size(); ++k) {
+        const std::string name = (k ? " " : "") + m.surfaces[f.surfaces[k]].name;
+        if (text.size() + name.size() + more.size() > kLegendChars) break;
+        text += name;
+      }
+      all = text + " and " + count_text(f.surfaces.size() - k) + " more";
+    }
+    line("legend", all, 8);
+  }
+  if (features_shown < m.features.size()) {
+    // The rest by type: "and 2,029 more features: 2,029 of type 911 (hole)".
+    std::map<int, size_t> types;
+    for (size_t i = features_shown; i < m.features.size(); ++i) ++types[m.features[i].type];
+    line("legend", "and " + count_text(m.features.size() - features_shown) + " more features:", 8);
+    for (const auto& [type, n] : types)
+      line("legend",
+           count_text(n) + " of type " + std::to_string(type) + " (" + feature_type_name(type) + ")", 16);
   }
   y += 8;
   line("head", "Highlighted");
   if (display.highlights().empty()) line("legend", "nothing", 8);
-  for (const Highlight& hl : display.highlights()) {
+  const size_t highlights_shown = shown_of(display.highlights().size(), kLegendLines);
+  for (size_t i = 0; i < highlights_shown; ++i) {
+    const Highlight& hl = display.highlights()[i];
     out += "<rect x=\"" + f2(x + 8) + "\" y=\"" + f2(y - 9) + "\" width=\"14\" height=\"10\" fill=\"" +
            colour_of(hl.colour).rgb + "\" stroke=\"#343a40\" stroke-width=\"0.5\"/>\n";
     bool in_view = true;
@@ -502,6 +430,9 @@ std::string svg_picture(const Model& m, const Display& display) {
     line("legend", m.item_text(hl.item) + ", colour " + colour_text(hl.colour) + (in_view ? "" : ", hidden"),
          28);
   }
+  if (highlights_shown < display.highlights().size())
+    line("legend",
+         "and " + count_text(display.highlights().size() - highlights_shown) + " more highlighted items", 28);
   y += 8;
   line("head", "Drawn");
   if (display.polylines().empty()) line("legend", "nothing", 8);
@@ -521,7 +452,7 @@ std::string svg_picture(const Model& m, const Display& display) {
   line("head", "Key");
   line("legend", "S: surface, E: edge, F: feature (pick names)", 8);
   // Hidden faces are drawn first, so that the faces in view cover them.
-  if (!hidden.empty()) {
+  if (!hidden.empty() && !thin) {
     y += 8;
     line("head", "Not in view");
     for (size_t i = 0; i < hidden.size(); i += 10) {
@@ -529,6 +460,13 @@ std::string svg_picture(const Model& m, const Display& display) {
       for (size_t k = i; k < hidden.size() && k < i + 10; ++k) text += (k > i ? " " : "") + hidden[k];
       line("legend", text, 8);
     }
+  } else if (!hidden.empty()) {
+    y += 8;
+    line("head", "Not labelled");
+    line("legend",
+         count_text(hidden_surfaces) + " surfaces and " + count_text(hidden_edges) + " edges: hidden, or too",
+         8);
+    line("legend", "small on the picture to hold a label", 8);
   }
   out += "</g>\n";
   out += "</svg>\n";

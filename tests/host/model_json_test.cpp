@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "model/demo_part.h"
+#include "model_text.h"
 
 namespace {
 
+using hosttest::replaced;
 using tevhost::load_model_text;
 using tevhost::Model;
 
@@ -28,13 +30,6 @@ const char kTriangle[] = R"({
     {"feature": "F1", "kind": "plane", "origin": [0, 0, 0], "normal": [0, 0, 1], "contours": [["E1", "E2", "E3"]]}
   ]
 })";
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 TEST(ModelFile, ValidFileMakesTheModel) {
   Model m;
@@ -80,6 +75,11 @@ TEST(ModelFile, MalformedFilesAreRefusedWithTheirPlace) {
        "at features[0].type: expected a whole number, found a text"},
       {"feature type not whole", replaced(t, "\"type\": 917", "\"type\": 9.5"),
        "at features[0].type: expected a whole number, found a number"},
+      // The largest 64-bit number once read as -1.
+      {"feature type beyond 32 bits", replaced(t, "\"type\": 917", "\"type\": 18446744073709551615"),
+       "at features[0].type: the number does not fit 32 bits"},
+      {"pick point far out", replaced(t, "\"contours\"", "\"pick_uv\": [0, 1e300], \"contours\""),
+       "at surfaces[0].pick_uv[1]: the number must lie within -1e9 and 1e9"},
       {"point with two numbers", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [10, 0]"),
        "at edges[0].to: expected an array of 3 numbers (x, y, z), found an array of 2"},
       {"point with a text", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [10, \"0\", 0]"),
@@ -105,8 +105,8 @@ TEST(ModelFile, MalformedFilesAreRefusedWithTheirPlace) {
        "at surfaces[0].feature: \"F2\" names no feature (the model has F1 to F1)"},
       {"feature named oddly", replaced(t, "\"feature\": \"F1\"", "\"feature\": \"F01\""),
        "at surfaces[0].feature: \"F01\" names no feature"},
-      {"unknown surface kind", replaced(t, "\"kind\": \"plane\"", "\"kind\": \"torus\""),
-       "at surfaces[0].kind: unknown surface kind \"torus\""},
+      {"unknown surface kind", replaced(t, "\"kind\": \"plane\"", "\"kind\": \"hyperboloid\""),
+       "at surfaces[0].kind: unknown surface kind \"hyperboloid\""},
       {"empty contour", replaced(t, "[\"E1\", \"E2\", \"E3\"]", "[]"),
        "at surfaces[0].contours[0]: a contour needs at least one edge"},
       {"no contours", replaced(t, "[[\"E1\", \"E2\", \"E3\"]]", "[]"),
@@ -117,8 +117,8 @@ TEST(ModelFile, MalformedFilesAreRefusedWithTheirPlace) {
        "the model does not hold together: E1 bounds more than two surfaces (S1, S1, S1)"},
       {"normal without length", replaced(t, "\"normal\": [0, 0, 1]", "\"normal\": [0, 0, 0]"),
        "at surfaces[0].normal: the normal has no length"},
-      {"another version", replaced(t, "\"name\"", "\"version\": 2, \"name\""),
-       "at version: this host reads version 1, not 2"},
+      {"another version", replaced(t, "\"name\"", "\"version\": 3, \"name\""),
+       "at version: this host reads versions 1 and 2, not 3"},
       {"label not a text", replaced(t, "\"label\": \"plate\"", "\"label\": 5"),
        "at features[0].label: expected a text, found a number"},
       {"coordinate far out", replaced(t, "\"to\": [10, 0, 0]", "\"to\": [1e300, 0, 0]"),

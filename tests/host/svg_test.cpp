@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "grid_model.h"
 #include "model/demo_part.h"
 #include "model/model_json.h"
 #include "support/temp_dir.h"
@@ -252,6 +253,75 @@ TEST_F(Picture, TextsAreEscapedAndBadPointsLeftOut) {
   // spans most of the drawing.
   EXPECT_NE(svg.find("r=\"1.7\""), std::string::npos);
   EXPECT_EQ(svg.find("e+"), std::string::npos);
+}
+
+tevhost::Model grid(int n) {
+  bool ok = false;
+  tevhost::Model m = hosttest::grid_model(n, false, &ok);
+  EXPECT_TRUE(ok);
+  return m;
+}
+
+TEST_F(Picture, FacesWithMeshesAreDrawnFromThem) {
+  tevhost::Output out(file_);
+  tevhost::Display display(out);
+  tevhost::Model model = grid(3);
+  display.highlight(model, {tevhost::Model::ItemKind::kSurface, 4}, 8);
+  std::string svg = tevhost::svg_picture(model, display);
+  EXPECT_EQ(xml_problem(svg), "");
+  // Each face: its triangles in one shade (a flat grid), the highlight
+  // over the middle one, and its outline.
+  EXPECT_EQ(count_of(svg, "<path class=\"mesh\" fill=\"#"), 9u + 1u);
+  EXPECT_EQ(count_of(svg, "fill=\"#f76707\" fill-opacity=\"0.78\""), 1u);
+  EXPECT_EQ(count_of(svg, "<path class=\"face outline\""), 9u);
+  for (int i = 1; i <= 9; ++i) EXPECT_NE(svg.find("id=\"S" + std::to_string(i) + "\""), std::string::npos);
+  // The two triangles of a face make one region: four corners, not six.
+  size_t at = svg.find("<path class=\"mesh\"");
+  std::string d = attribute(svg.substr(at), "<path", "d");
+  EXPECT_EQ(count_of(d, "L"), 3u) << d;
+  EXPECT_EQ(count_of(d, "M"), 1u) << d;
+}
+
+TEST_F(Picture, AModelOfThousandsOfFacesIsLabelledWhereLabelsFit) {
+  tevhost::Output out(file_);
+  tevhost::Display display(out);
+  tevhost::Model model = grid(40);  // 1,600 faces of a few picture units, 3,280 edges
+  display.highlight(model, {tevhost::Model::ItemKind::kSurface, 820}, 8);
+  display.highlight(model, {tevhost::Model::ItemKind::kEdge, 5}, 4);
+  std::string svg = tevhost::svg_picture(model, display);
+  EXPECT_EQ(xml_problem(svg), "");
+  // The highlighted items are labelled; the small faces and edges are not,
+  // and the legend counts them.
+  EXPECT_NE(svg.find(">S821</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">E6</text>"), std::string::npos);
+  EXPECT_LT(count_of(svg, "class=\"label"), 20u);
+  EXPECT_NE(svg.find(">Not labelled</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">1,599 surfaces and 3,279 edges: hidden, or too</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">Not in view</text>"), std::string::npos);
+  // Every face is still drawn and named.
+  EXPECT_EQ(count_of(svg, "<path class=\"face outline\""), 1600u);
+}
+
+TEST_F(Picture, TheLegendOfAModelOfManyFeaturesIsCut) {
+  tevhost::Output out(file_);
+  tevhost::Display display(out);
+  tevhost::Model model = grid(6);
+  // A feature for every face but the first, each highlighted.
+  for (size_t i = 1; i < model.surfaces.size(); ++i) {
+    model.features.push_back({"", "hole " + std::to_string(i), 0, 911, {}, {}});
+    model.surfaces[i].feature = static_cast<int>(i);
+  }
+  tevhost::ModelFault fault;
+  ASSERT_TRUE(model.finish(&fault)) << fault.text;
+  for (size_t i = 1; i < model.features.size(); ++i)
+    display.highlight(model, {tevhost::Model::ItemKind::kFeature, static_cast<int>(i)}, 8);
+  std::string svg = tevhost::svg_picture(model, display);
+  EXPECT_EQ(xml_problem(svg), "");
+  EXPECT_NE(svg.find(">F20 hole 19 (type 911): S20</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">F21 hole 20"), std::string::npos);
+  EXPECT_NE(svg.find(">and 16 more features:</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">16 of type 911 (hole)</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">and 15 more highlighted items</text>"), std::string::npos);
 }
 
 TEST_F(Picture, FileThatCannotBeWritten) {
