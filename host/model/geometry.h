@@ -30,12 +30,22 @@ double wrap_angle(double a);
 
 inline constexpr double kPi = 3.14159265358979323846;
 
-// A kind of curve or surface and the name model files give it.
+// A kind of curve or surface, by its type code, and the name model files
+// give it.
 template <typename Kind>
 struct KindName {
-  Kind kind;
+  int code;
   const char* name;
 };
+
+// Declares `enum class Kind`, whose values are the type codes of the
+// kinds in LIST (a list of X(enumerator, name, code)), and `table`, the
+// kinds' names in the order of the list.
+#define TEVHOST_KIND_CODE(kind, name, code) kind = code,
+#define TEVHOST_KIND_NAME(kind, name, code) {code, name},
+#define TEVHOST_DECLARE_KINDS(Kind, table, LIST) \
+  enum class Kind { LIST(TEVHOST_KIND_CODE) };   \
+  inline constexpr KindName<Kind> table[] = {LIST(TEVHOST_KIND_NAME)};
 
 // The name of a kind in its table ("?" for none); the kind a name stands
 // for (false for none); every name, as an error lists them: "\"line\",
@@ -43,13 +53,13 @@ struct KindName {
 template <typename Kind, std::size_t N>
 const char* kind_name(const KindName<Kind> (&table)[N], Kind kind) {
   for (const KindName<Kind>& k : table)
-    if (k.kind == kind) return k.name;
+    if (k.code == static_cast<int>(kind)) return k.name;
   return "?";
 }
 template <typename Kind, std::size_t N>
 bool find_kind(const KindName<Kind> (&table)[N], std::string_view name, Kind* kind) {
   for (const KindName<Kind>& k : table)
-    if (name == k.name) return *kind = k.kind, true;
+    if (name == k.name) return *kind = static_cast<Kind>(k.code), true;
   return false;
 }
 template <typename Kind, std::size_t N>
@@ -68,19 +78,7 @@ std::string kind_names(const KindName<Kind> (&table)[N]) {
   X(kEllipse, "ellipse", TEV_CURVE_ELLIPSE) \
   X(kSpline, "spline", TEV_CURVE_SPLINE)    \
   X(kBspline, "bspline", TEV_CURVE_BSPLINE)
-
-// A curve kind's value is its edge type code.
-enum class CurveKind {
-#define TEVHOST_KIND_CODE(kind, name, code) kind = code,
-  TEVHOST_CURVE_KINDS(TEVHOST_KIND_CODE)
-#undef TEVHOST_KIND_CODE
-};
-
-inline constexpr KindName<CurveKind> kCurveKinds[] = {
-#define TEVHOST_KIND_NAME(kind, name, code) {CurveKind::kind, name},
-    TEVHOST_CURVE_KINDS(TEVHOST_KIND_NAME)
-#undef TEVHOST_KIND_NAME
-};
+TEVHOST_DECLARE_KINDS(CurveKind, kCurveKinds, TEVHOST_CURVE_KINDS)
 
 // A curve, parameterised by t in [0, 1].
 struct Curve {

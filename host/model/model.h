@@ -29,18 +29,7 @@ namespace tevhost {
   X(kBspline, "bspline", TEV_SRF_BSPLINE)    \
   X(kExtrusion, "extrusion", TEV_SRF_EXTRUSION)
 
-// A surface kind's value is its surface type code.
-enum class SurfaceKind {
-#define TEVHOST_KIND_CODE(kind, name, code) kind = code,
-  TEVHOST_SURFACE_KINDS(TEVHOST_KIND_CODE)
-#undef TEVHOST_KIND_CODE
-};
-
-inline constexpr KindName<SurfaceKind> kSurfaceKinds[] = {
-#define TEVHOST_KIND_NAME(kind, name, code) {SurfaceKind::kind, name},
-    TEVHOST_SURFACE_KINDS(TEVHOST_KIND_NAME)
-#undef TEVHOST_KIND_NAME
-};
+TEVHOST_DECLARE_KINDS(SurfaceKind, kSurfaceKinds, TEVHOST_SURFACE_KINDS)
 
 // Triangles over a surface: indices into the points, each triangle
 // counter-clockwise seen from the side the surface's normal points to.
