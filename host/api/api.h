@@ -72,6 +72,7 @@ int TevSurfaceXyzdataEval(TevWord ctx, TevSurface surface, double uv[2], double 
 int TevEdgeTessellationGet(TevWord ctx, TevEdge edge, TevPoint3d** points, TevSurface surfaces[2],
                            void* uv_points1, void* uv_points2, int* count);
 int TevArrayFree(TevWord ctx, void* p_array);
+int TevArraySizeGet(TevWord ctx, void* array, int* size);
 int TevGraphicsColorSet(TevWord ctx, int color, int* previous);
 void TevGraphicsPolylineDraw(TevWord ctx, TevPoint3d* points, int count);
 
@@ -92,6 +93,8 @@ int TevContourTraversalGet(TevWord ctx, TevContour contour, int* traversal);
 int TevMdlNameGet(TevWord ctx, TevMdl model, TevName name);
 int TevModelitemNameGet(TevWord ctx, TevModelitem* item, TevName name);
 int TevSolidOutlineGet(TevWord ctx, TevMdl solid, TevOutline outline);
+int TevPartTessellate(TevWord ctx, TevMdl part, double max_chord, double angle_control, int include_quilts,
+                      TevSurfaceTessellation** tessellation);
 
 // Picks and selections (api_select.cpp).
 int TevSelect(TevWord ctx, const char* filter, int max_count, void* initial, void* functions,

@@ -34,6 +34,7 @@ namespace {
   X(TevMessageToBuffer)          \
   X(TevMessageClear)             \
   X(TevArrayFree)                \
+  X(TevArraySizeGet)             \
   X(TevContourEdgeVisit)         \
   X(TevEdgeDataGet)              \
   X(TevEdgeNeighborsGet)         \
@@ -69,7 +70,8 @@ namespace {
   X(TevContourTraversalGet)      \
   X(TevMdlNameGet)               \
   X(TevModelitemNameGet)         \
-  X(TevSolidOutlineGet)
+  X(TevSolidOutlineGet)          \
+  X(TevPartTessellate)
 
 // The 32-bit words a function takes (a double counts two).
 template <typename R, typename... Args>

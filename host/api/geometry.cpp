@@ -374,6 +374,19 @@ int TevArrayFree(TevWord ctx, void* p_array) {
                    "the pointer is not the start of an array the host gave out; nothing released");
 }
 
+int TevArraySizeGet(TevWord ctx, void* array, int* size) {
+  Call call("TevArraySizeGet", ctx, static_cast<const void*>(array), out(size, "size"));
+  if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
+  if (array == nullptr || size == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "an address is null");
+  std::string what;
+  const int count = call.host().display().array_size(array, &what);
+  if (count == -2) return call.fail(TEV_TK_BAD_INPUTS, what + " was released; it has no size");
+  if (count < 0)
+    return call.fail(TEV_TK_BAD_INPUTS, "the pointer is not the start of an array the host gave out");
+  *size = count;
+  return call.result(0, "size=" + std::to_string(count) + " (" + what + ")");
+}
+
 int TevGraphicsColorSet(TevWord ctx, int color, int* previous) {
   Call call("TevGraphicsColorSet", ctx, color, out(previous, "previous"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);

@@ -11,8 +11,42 @@ namespace {
 // even steps of the parameter.
 int spline_segments(const Curve& c) { return std::max(1, static_cast<int>(c.points.size()) - 1); }
 
+// The curve's parameters t (0 to 1) where its knot spans meet, the ends
+// included: a B-spline's derivatives may jump there.
+std::vector<double> span_ends(const Curve& c) {
+  const double a = bspline_start(c.degree, c.knots), b = bspline_end(c.degree, c.poles.size(), c.knots);
+  std::vector<double> ends{0};
+  for (size_t i = static_cast<size_t>(c.degree) + 1; i < c.poles.size(); ++i)
+    if (c.knots[i] > c.knots[i - 1] && c.knots[i] < b) ends.push_back((c.knots[i] - a) / (b - a));
+  ends.push_back(1);
+  return ends;
+}
+
+// Where the curve is smooth between: a spline's points, a B-spline's
+// knots, an ellipse's quarters.
+std::vector<double> smooth_pieces(const Curve& c) {
+  std::vector<double> ends;
+  int n = 1;
+  switch (c.kind) {
+    case CurveKind::kBspline:
+      return span_ends(c);
+    case CurveKind::kSpline:
+      n = spline_segments(c);
+      break;
+    case CurveKind::kEllipse:
+      n = std::max(1, static_cast<int>(std::ceil((c.end_angle - c.start_angle) / (kPi / 2))));
+      break;
+    case CurveKind::kLine:
+    case CurveKind::kArc:
+    case CurveKind::kCircle:
+      break;
+  }
+  for (int i = 0; i <= n; ++i) ends.push_back(static_cast<double>(i) / n);
+  return ends;
+}
+
 // The integral of |tangent| over [a, b]: five-point Gauss-Legendre.
-double arc_length(const Curve& c, double a, double b) {
+double gauss_length(const Curve& c, double a, double b) {
   static const double x[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
                               0.9061798459386640};
   static const double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
@@ -23,20 +57,39 @@ double arc_length(const Curve& c, double a, double b) {
   return half * sum;
 }
 
+// The length over [a, b] of a smooth piece, halved until the halves agree
+// with the whole: smooth pieces take a few steps, a sharp turn (the ends
+// of a thin ellipse) more.
+double piece_length(const Curve& c, double a, double b, double whole, int depth) {
+  const double mid = (a + b) / 2;
+  const double left = gauss_length(c, a, mid), right = gauss_length(c, mid, b);
+  if (depth >= 20 || std::fabs(left + right - whole) <= 1e-13 * std::max(left + right, 1e-300))
+    return left + right;
+  return piece_length(c, a, mid, left, depth + 1) + piece_length(c, mid, b, right, depth + 1);
+}
+
 struct Box {
   Vec3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
   void add(const Vec3& p) {
     for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
   }
+  // The box around a ball of that radius about the centre, squeezed to
+  // `reach` in each coordinate.
+  void add_around(const Vec3& center, const Vec3& reach) {
+    add(center - reach);
+    add(center + reach);
+  }
 };
 
-// An arc's coordinate k is extreme where its derivative, -sin a axis1[k] +
-// cos a axis2[k], is 0: at atan2(axis2[k], axis1[k]) and half a turn on.
+// An arc's or an ellipse's coordinate k is extreme where its derivative,
+// -major sin a axis1[k] + minor cos a axis2[k], is 0: at
+// atan2(minor axis2[k], major axis1[k]) and half a turn on.
 void add_round(const Curve& c, Box* box) {
+  const double major = c.radius, minor = c.kind == CurveKind::kEllipse ? c.minor_radius : c.radius;
   const double sweep = c.end_angle - c.start_angle;
   for (int k = 0; k < 3; ++k) {
     if (c.axis1[k] == 0 && c.axis2[k] == 0) continue;
-    const double a = std::atan2(c.axis2[k], c.axis1[k]);
+    const double a = std::atan2(minor * c.axis2[k], major * c.axis1[k]);
     for (double extreme : {a, a + kPi}) {
       const double from_start = wrap_angle(extreme - c.start_angle);
       if (from_start <= sweep) box->add(c.point(from_start / sweep));
@@ -67,6 +120,92 @@ void add_spline(const Curve& c, Box* box) {
   }
 }
 
+// A B-spline's coordinate is extreme where its derivative turns sign:
+// looked for at 32 steps a knot span (a span's polynomial, or a ratio of
+// two, turns few times) and pinned down by halving the step.
+void add_bspline(const Curve& c, Box* box) {
+  constexpr int kSteps = 32;
+  const std::vector<double> ends = span_ends(c);
+  for (size_t s = 0; s + 1 < ends.size(); ++s) {
+    // A corner where two spans meet is a candidate as well.
+    box->add(c.point(ends[s]));
+    const double t0 = ends[s], step = (ends[s + 1] - ends[s]) / kSteps;
+    Vec3 d0 = c.tangent(t0);
+    for (int i = 1; i <= kSteps; ++i) {
+      const double t1 = t0 + i * step;
+      const Vec3 d1 = c.tangent(t1);
+      for (int k = 0; k < 3; ++k) {
+        if ((d0[k] < 0) == (d1[k] < 0)) continue;
+        double a = t1 - step, b = t1;
+        const bool rising = d0[k] < 0;
+        for (int halving = 0; halving < 60 && b - a > 1e-16; ++halving) {
+          const double m = (a + b) / 2;
+          ((c.tangent(m)[k] < 0) == rising ? a : b) = m;
+        }
+        box->add(c.point(a));
+        box->add(c.point(b));
+      }
+      d0 = d1;
+    }
+  }
+}
+
+void add_curve(const Curve& c, Box* box) {
+  box->add(c.point(0));
+  box->add(c.point(1));
+  switch (c.kind) {
+    case CurveKind::kLine:
+      break;
+    case CurveKind::kArc:
+    case CurveKind::kCircle:
+    case CurveKind::kEllipse:
+      add_round(c, box);
+      break;
+    case CurveKind::kSpline:
+      for (const Vec3& p : c.points) box->add(p);
+      add_spline(c, box);
+      break;
+    case CurveKind::kBspline:
+      add_bspline(c, box);
+      break;
+  }
+}
+
+// What a face adds to the box around its edges. A face with a mesh adds
+// the mesh's points, which lie on it. A face ruled by straight lines
+// (plane, cylinder, cone, extrusion) reaches no farther than its edges: a
+// coordinate along a line is extreme at the line's ends. A sphere's or a
+// torus's face may bulge past its edges, within the whole sphere or torus;
+// a B-spline's within the box of its poles.
+void add_face(const Surface& s, Box* box) {
+  if (!s.mesh.points.empty()) {
+    for (const Vec3& p : s.mesh.points) box->add(p);
+    return;
+  }
+  switch (s.kind) {
+    case SurfaceKind::kPlane:
+    case SurfaceKind::kCylinder:
+    case SurfaceKind::kCone:
+    case SurfaceKind::kExtrusion:
+      break;
+    case SurfaceKind::kSphere:
+      box->add_around(s.origin, {s.radius, s.radius, s.radius});
+      break;
+    case SurfaceKind::kTorus: {
+      // The core circle widened by the tube: across coordinate k the
+      // circle reaches major sqrt(1 - axis[k]^2).
+      Vec3 reach;
+      for (int k = 0; k < 3; ++k)
+        reach[k] = s.radius * std::sqrt(std::max(0.0, 1 - s.normal[k] * s.normal[k])) + s.minor_radius;
+      box->add_around(s.origin, reach);
+      break;
+    }
+    case SurfaceKind::kBspline:
+      for (const Vec3& p : s.net.poles) box->add(p);
+      break;
+  }
+}
+
 }  // namespace
 
 double curve_length(const Curve& c) {
@@ -76,38 +215,23 @@ double curve_length(const Curve& c) {
     case CurveKind::kArc:
     case CurveKind::kCircle:
       return c.radius * (c.end_angle - c.start_angle);
+    case CurveKind::kEllipse:
     case CurveKind::kSpline:
+    case CurveKind::kBspline:
       break;
   }
-  // Eight pieces to a segment: the tangent of a segment is smooth, and
-  // each piece is exact to far below the model's tolerance.
-  const int pieces = 8 * spline_segments(c);
+  const std::vector<double> ends = smooth_pieces(c);
   double sum = 0;
-  for (int i = 0; i < pieces; ++i)
-    sum += arc_length(c, static_cast<double>(i) / pieces, static_cast<double>(i + 1) / pieces);
+  for (size_t i = 0; i + 1 < ends.size(); ++i)
+    sum += piece_length(c, ends[i], ends[i + 1], gauss_length(c, ends[i], ends[i + 1]), 0);
   return sum;
 }
 
 bool model_outline(const Model& model, Vec3* low, Vec3* high) {
   if (model.edges.empty()) return false;
   Box box;
-  for (const Edge& e : model.edges) {
-    const Curve& c = e.curve;
-    box.add(c.point(0));
-    box.add(c.point(1));
-    switch (c.kind) {
-      case CurveKind::kLine:
-        break;
-      case CurveKind::kArc:
-      case CurveKind::kCircle:
-        add_round(c, &box);
-        break;
-      case CurveKind::kSpline:
-        for (const Vec3& p : c.points) box.add(p);
-        add_spline(c, &box);
-        break;
-    }
-  }
+  for (const Edge& e : model.edges) add_curve(e.curve, &box);
+  for (const Surface& s : model.surfaces) add_face(s, &box);
   *low = box.low;
   *high = box.high;
   return true;

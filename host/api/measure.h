@@ -10,9 +10,11 @@ namespace tevhost {
 // The length of the curve from its start to its end.
 double curve_length(const Curve& curve);
 
-// The smallest box around every edge of the model: exact for lines, arcs
-// and circles, and for splines (their coordinates are cubic between their
-// points). False when the model has no edges.
+// The box around the model: around its edges exactly (a B-spline's
+// turning points to the last bits), and around its faces: a face's mesh
+// points, or for a face without one that may bulge past its edges the
+// whole sphere or torus, or a B-spline's poles. False when the model has
+// no edges.
 bool model_outline(const Model& model, Vec3* low, Vec3* high);
 
 }  // namespace tevhost

@@ -14,10 +14,6 @@
 
 namespace tevhost {
 
-// The surface type code of a kind (TEV_SRF_...), and its name: "plane".
-int surface_type(SurfaceKind kind);
-const char* surface_kind_name(SurfaceKind kind);
-
 class Records {
  public:
   Records();

@@ -15,9 +15,9 @@ int TevSurfaceTypeGet(TevWord ctx, TevSurface surface, int* type) {
   const int s = index_or_refuse(call, surface, &status);
   if (s < 0) return status;
   if (type == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
-  const SurfaceKind kind = model().surfaces[s].kind;
-  *type = surface_type(kind);
-  return call.result(0, "type=" + std::to_string(*type) + " (" + surface_kind_name(kind) + ")");
+  const Surface& surf = model().surfaces[s];
+  *type = static_cast<int>(surf.kind);
+  return call.result(0, "type=" + std::to_string(*type) + " (" + surf.kind_name() + ")");
 }
 
 int TevSurfaceDataGet(TevWord ctx, TevSurface surface, TevGeomitemdata** data) {
@@ -28,7 +28,7 @@ int TevSurfaceDataGet(TevWord ctx, TevSurface surface, TevGeomitemdata** data) {
   if (s < 0) return status;
   if (data == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
   *data = call.host().records().surface(model(), s);
-  return call.result(0, std::string("data=") + surface_kind_name(model().surfaces[s].kind) + " record");
+  return call.result(0, std::string("data=") + model().surfaces[s].kind_name() + " record");
 }
 
 int TevSurfaceIdGet(TevWord ctx, TevSurface surface, int* id) {

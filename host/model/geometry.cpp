@@ -197,24 +197,6 @@ std::vector<Vec3> Curve::fine() const {
   return sampled(*this, n);
 }
 
-const char* Curve::kind_name() const {
-  switch (kind) {
-    case CurveKind::kLine:
-      return "line";
-    case CurveKind::kArc:
-      return "arc";
-    case CurveKind::kEllipse:
-      return "ellipse";
-    case CurveKind::kSpline:
-      return "spline";
-    case CurveKind::kBspline:
-      return "bspline";
-    case CurveKind::kCircle:
-      return "circle";
-  }
-  return "?";
-}
-
 namespace {
 
 // Distances within this agree: 1e-6 of the size (at least 1e-6), or the

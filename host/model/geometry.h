@@ -3,7 +3,9 @@
 #define TEVHOST_MODEL_GEOMETRY_H
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tev/tev_types.h"
@@ -28,15 +30,55 @@ double wrap_angle(double a);
 
 inline constexpr double kPi = 3.14159265358979323846;
 
-// Curve kinds, by the edge type codes plug-ins ask for.
-enum class CurveKind {
-  kLine = TEV_CURVE_LINE,
-  kArc = TEV_CURVE_ARC,
-  kEllipse = TEV_CURVE_ELLIPSE,
-  kSpline = TEV_CURVE_SPLINE,
-  kBspline = TEV_CURVE_BSPLINE,
-  kCircle = TEV_CURVE_CIRCLE
+// A kind of curve or surface, by its type code, and the name model files
+// give it.
+template <typename Kind>
+struct KindName {
+  int code;
+  const char* name;
 };
+
+// Declares `enum class Kind`, whose values are the type codes of the
+// kinds in LIST (a list of X(enumerator, name, code)), and `table`, the
+// kinds' names in the order of the list.
+#define TEVHOST_KIND_CODE(kind, name, code) kind = code,
+#define TEVHOST_KIND_NAME(kind, name, code) {code, name},
+#define TEVHOST_DECLARE_KINDS(Kind, table, LIST) \
+  enum class Kind { LIST(TEVHOST_KIND_CODE) };   \
+  inline constexpr KindName<Kind> table[] = {LIST(TEVHOST_KIND_NAME)};
+
+// The name of a kind in its table ("?" for none); the kind a name stands
+// for (false for none); every name, as an error lists them: "\"line\",
+// \"arc\", ...".
+template <typename Kind, std::size_t N>
+const char* kind_name(const KindName<Kind> (&table)[N], Kind kind) {
+  for (const KindName<Kind>& k : table)
+    if (k.code == static_cast<int>(kind)) return k.name;
+  return "?";
+}
+template <typename Kind, std::size_t N>
+bool find_kind(const KindName<Kind> (&table)[N], std::string_view name, Kind* kind) {
+  for (const KindName<Kind>& k : table)
+    if (name == k.name) return *kind = static_cast<Kind>(k.code), true;
+  return false;
+}
+template <typename Kind, std::size_t N>
+std::string kind_names(const KindName<Kind> (&table)[N]) {
+  std::string text;
+  for (const KindName<Kind>& k : table) text += (text.empty() ? "\"" : ", \"") + std::string(k.name) + "\"";
+  return text;
+}
+
+// The kinds of curves: each one's name in model files and its edge type
+// code (what TevEdgeTypeGet answers), in the order errors list them.
+#define TEVHOST_CURVE_KINDS(X)              \
+  X(kLine, "line", TEV_CURVE_LINE)          \
+  X(kArc, "arc", TEV_CURVE_ARC)             \
+  X(kCircle, "circle", TEV_CURVE_CIRCLE)    \
+  X(kEllipse, "ellipse", TEV_CURVE_ELLIPSE) \
+  X(kSpline, "spline", TEV_CURVE_SPLINE)    \
+  X(kBspline, "bspline", TEV_CURVE_BSPLINE)
+TEVHOST_DECLARE_KINDS(CurveKind, kCurveKinds, TEVHOST_CURVE_KINDS)
 
 // A curve, parameterised by t in [0, 1].
 struct Curve {
@@ -66,8 +108,8 @@ struct Curve {
   std::vector<Vec3> tessellate() const;
   // Points along the curve, fine enough to look smooth in a picture.
   std::vector<Vec3> fine() const;
-  // "line", "arc", "ellipse", "spline", "bspline", "circle".
-  const char* kind_name() const;
+  // Its name in model files: "line", "arc", ... (kCurveKinds).
+  const char* kind_name() const { return tevhost::kind_name(kCurveKinds, kind); }
   // The normal of an arc's, a circle's or an ellipse's plane.
   Vec3 normal() const { return cross(axis1, axis2); }
 };

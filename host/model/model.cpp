@@ -420,26 +420,6 @@ Surface::Eval Model::evaluate(const Surface& s, double u, double v) const {
   return e;
 }
 
-const char* Surface::kind_name() const {
-  switch (kind) {
-    case SurfaceKind::kPlane:
-      return "plane";
-    case SurfaceKind::kCylinder:
-      return "cylinder";
-    case SurfaceKind::kExtrusion:
-      return "extrusion";
-    case SurfaceKind::kCone:
-      return "cone";
-    case SurfaceKind::kSphere:
-      return "sphere";
-    case SurfaceKind::kTorus:
-      return "torus";
-    case SurfaceKind::kBspline:
-      return "bspline";
-  }
-  return "?";
-}
-
 std::string Model::describe_edge(int index) const {
   const Edge& e = edges.at(index);
   std::string text = e.curve.kind_name();

@@ -17,8 +17,19 @@
 
 namespace tevhost {
 
-// Surface kinds.
-enum class SurfaceKind { kPlane, kCylinder, kExtrusion, kCone, kSphere, kTorus, kBspline };
+// The kinds of surfaces: each one's name in model files and its surface
+// type code (what TevSurfaceTypeGet answers), in the order errors list
+// them.
+#define TEVHOST_SURFACE_KINDS(X)             \
+  X(kPlane, "plane", TEV_SRF_PLANE)          \
+  X(kCylinder, "cylinder", TEV_SRF_CYLINDER) \
+  X(kCone, "cone", TEV_SRF_CONE)             \
+  X(kSphere, "sphere", TEV_SRF_SPHERE)       \
+  X(kTorus, "torus", TEV_SRF_TORUS)          \
+  X(kBspline, "bspline", TEV_SRF_BSPLINE)    \
+  X(kExtrusion, "extrusion", TEV_SRF_EXTRUSION)
+
+TEVHOST_DECLARE_KINDS(SurfaceKind, kSurfaceKinds, TEVHOST_SURFACE_KINDS)
 
 // Triangles over a surface: indices into the points, each triangle
 // counter-clockwise seen from the side the surface's normal points to.
@@ -80,8 +91,8 @@ struct Surface {
     Vec3 normal;
   };
 
-  // "plane", "cylinder", "extrusion", "cone", "sphere", "torus", "bspline".
-  const char* kind_name() const;
+  // Its name in model files: "plane", "cylinder", ... (kSurfaceKinds).
+  const char* kind_name() const { return tevhost::kind_name(kSurfaceKinds, kind); }
 };
 
 struct Contour {

@@ -378,61 +378,71 @@ class ModelReader {
     Reader r(v_, j, path);
     Edge e;
     e.label = r.text_or("label", "");
-    std::string curve = r.text("curve");
+    const std::string curve = r.text("curve");
+    CurveKind kind{};
+    if (!find_kind(kCurveKinds, curve, &kind))
+      bad(r.at("curve"),
+          "unknown curve " + tevhost::quoted(curve) + " (known: " + kind_names(kCurveKinds) + ")");
     std::string why;
     const char* known = "";
-    if (curve == "line") {
-      e.curve.kind = CurveKind::kLine;
-      e.curve.from = r.vec("from");
-      e.curve.to = r.vec("to");
-      if (length(e.curve.to - e.curve.from) == 0) bad(path, "the line starts where it ends");
-      known = "curve, label, from, to, tessellation";
-    } else if (curve == "arc") {
-      if (!make_arc(r.vec("center"), r.vec("from"), r.vec("to"), r.vec_or("normal", {0, 0, 1}), &e.curve,
-                    &why, tolerance_))
-        bad(path, "not an arc: " + why);
-      known = "curve, label, center, from, to, normal, tessellation";
-    } else if (curve == "circle") {
-      const Vec3 center = r.vec("center");
-      const double radius = r.number("radius");
-      const Vec3 normal = r.vec_or("normal", {0, 0, 1});
-      const bool has_from = r.has("from");
-      const Vec3 from = has_from ? r.vec("from") : Vec3{};
-      if (!make_circle(center, radius, normal, has_from ? &from : nullptr, &e.curve, &why, tolerance_))
-        bad(path, "not a circle: " + why);
-      known = "curve, label, center, radius, normal, from, tessellation";
-    } else if (curve == "ellipse") {
-      if (!make_ellipse(r.vec("center"), r.vec("normal"), r.vec("major_axis"), r.number("major_radius"),
-                        r.number("minor_radius"), r.number("start_angle"), r.number("end_angle"), &e.curve,
-                        &why, tolerance_))
-        bad(path, "not an ellipse: " + why);
-      known =
-          "curve, label, center, normal, major_axis, major_radius, minor_radius, start_angle, end_angle, "
-          "tessellation";
-    } else if (curve == "spline") {
-      e.curve.kind = CurveKind::kSpline;
-      e.curve.points = v_.vecs(r.array("points"), r.at("points"));
-      if (e.curve.points.size() < 2) bad(r.at("points"), "a spline needs at least 2 points");
-      known = "curve, label, points, tessellation";
-    } else if (curve == "bspline") {
-      const int d = degree(r, "degree");
-      std::vector<Vec3> poles = v_.vecs(r.array("poles"), r.at("poles"));
-      enough_poles(r, "poles", d, poles.size());
-      std::vector<double> k = knots(v_, r, "knots", d, poles.size());
-      std::vector<double> weights;
-      if (r.has("weights")) {
-        weights = v_.numbers(r.array("weights"), r.at("weights"));
-        if (weights.size() != poles.size())
-          bad(r.at("weights"), "expected one weight per pole (" + std::to_string(poles.size()) + "), found " +
-                                   std::to_string(weights.size()));
-        check_weights(r.at("weights"), weights);
+    switch (kind) {
+      case CurveKind::kLine:
+        e.curve.kind = kind;
+        e.curve.from = r.vec("from");
+        e.curve.to = r.vec("to");
+        if (length(e.curve.to - e.curve.from) == 0) bad(path, "the line starts where it ends");
+        known = "curve, label, from, to, tessellation";
+        break;
+      case CurveKind::kArc:
+        if (!make_arc(r.vec("center"), r.vec("from"), r.vec("to"), r.vec_or("normal", {0, 0, 1}), &e.curve,
+                      &why, tolerance_))
+          bad(path, "not an arc: " + why);
+        known = "curve, label, center, from, to, normal, tessellation";
+        break;
+      case CurveKind::kCircle: {
+        const Vec3 center = r.vec("center");
+        const double radius = r.number("radius");
+        const Vec3 normal = r.vec_or("normal", {0, 0, 1});
+        const bool has_from = r.has("from");
+        const Vec3 from = has_from ? r.vec("from") : Vec3{};
+        if (!make_circle(center, radius, normal, has_from ? &from : nullptr, &e.curve, &why, tolerance_))
+          bad(path, "not a circle: " + why);
+        known = "curve, label, center, radius, normal, from, tessellation";
+        break;
       }
-      if (!make_bspline(d, std::move(poles), std::move(k), std::move(weights), &e.curve, &why))
-        bad(path, "not a B-spline: " + why);
-      known = "curve, label, degree, poles, knots, weights, tessellation";
-    } else {
-      bad(r.at("curve"), "unknown curve " + tevhost::quoted(curve) +
-                             " (known: \"line\", \"arc\", \"circle\", \"ellipse\", \"spline\", \"bspline\")");
+      case CurveKind::kEllipse:
+        if (!make_ellipse(r.vec("center"), r.vec("normal"), r.vec("major_axis"), r.number("major_radius"),
+                          r.number("minor_radius"), r.number("start_angle"), r.number("end_angle"), &e.curve,
+                          &why, tolerance_))
+          bad(path, "not an ellipse: " + why);
+        known =
+            "curve, label, center, normal, major_axis, major_radius, minor_radius, start_angle, end_angle, "
+            "tessellation";
+        break;
+      case CurveKind::kSpline:
+        e.curve.kind = kind;
+        e.curve.points = v_.vecs(r.array("points"), r.at("points"));
+        if (e.curve.points.size() < 2) bad(r.at("points"), "a spline needs at least 2 points");
+        known = "curve, label, points, tessellation";
+        break;
+      case CurveKind::kBspline: {
+        const int d = degree(r, "degree");
+        std::vector<Vec3> poles = v_.vecs(r.array("poles"), r.at("poles"));
+        enough_poles(r, "poles", d, poles.size());
+        std::vector<double> k = knots(v_, r, "knots", d, poles.size());
+        std::vector<double> weights;
+        if (r.has("weights")) {
+          weights = v_.numbers(r.array("weights"), r.at("weights"));
+          if (weights.size() != poles.size())
+            bad(r.at("weights"), "expected one weight per pole (" + std::to_string(poles.size()) +
+                                     "), found " + std::to_string(weights.size()));
+          check_weights(r.at("weights"), weights);
+        }
+        if (!make_bspline(d, std::move(poles), std::move(k), std::move(weights), &e.curve, &why))
+          bad(path, "not a B-spline: " + why);
+        known = "curve, label, degree, poles, knots, weights, tessellation";
+        break;
+      }
     }
     if (r.has("tessellation")) {
       e.has_tessellation = true;
@@ -536,67 +546,67 @@ class ModelReader {
     Surface s;
     s.label = r.text_or("label", "");
     s.feature = v_.reference(r.member("feature"), r.at("feature"), 'F', features, "feature");
-    std::string kind = r.text("kind");
+    const std::string kind = r.text("kind");
+    if (!find_kind(kSurfaceKinds, kind, &s.kind))
+      bad(r.at("kind"),
+          "unknown surface kind " + tevhost::quoted(kind) + " (known: " + kind_names(kSurfaceKinds) + ")");
     std::string known = "kind, label, feature, contours, pick_uv, mesh, ";
-    if (kind == "plane") {
-      s.kind = SurfaceKind::kPlane;
-      s.origin = r.vec("origin");
-      frame(r, &s, "normal", "normal");
-      known += "origin, normal, x_axis";
-    } else if (kind == "cylinder") {
-      s.kind = SurfaceKind::kCylinder;
-      s.origin = r.vec("origin");
-      frame(r, &s, "axis", "axis");
-      s.radius = r.number("radius");
-      if (!(s.radius > 0)) bad(r.at("radius"), "the radius must be above 0");
-      s.inward = r.flag_or("inward", false);
-      known += "origin, axis, radius, inward, x_axis";
-    } else if (kind == "cone") {
-      s.kind = SurfaceKind::kCone;
-      s.origin = r.vec("origin");
-      frame(r, &s, "axis", "axis");
-      s.radius = r.number("radius");
-      if (!(s.radius >= 0)) bad(r.at("radius"), "the radius must be 0 or above");
-      s.half_angle = r.number("half_angle");
-      if (!(std::fabs(s.half_angle) < kPi / 2) || s.half_angle == 0)
-        bad(r.at("half_angle"), "the half angle must lie between -pi/2 and pi/2 and not be 0");
-      s.inward = r.flag_or("inward", false);
-      known += "origin, axis, radius, half_angle, inward, x_axis";
-    } else if (kind == "sphere") {
-      s.kind = SurfaceKind::kSphere;
-      s.origin = r.vec("center");
-      s.radius = r.number("radius");
-      if (!(s.radius > 0)) bad(r.at("radius"), "the radius must be above 0");
-      if (r.has("axis"))
+    switch (s.kind) {
+      case SurfaceKind::kPlane:
+        s.origin = r.vec("origin");
+        frame(r, &s, "normal", "normal");
+        known += "origin, normal, x_axis";
+        break;
+      case SurfaceKind::kCylinder:
+        s.origin = r.vec("origin");
         frame(r, &s, "axis", "axis");
-      else if (r.has("x_axis"))
-        bad(r.at("x_axis"), "an x axis needs the axis it lies across");
-      s.inward = r.flag_or("inward", false);
-      known += "center, radius, inward, axis, x_axis";
-    } else if (kind == "torus") {
-      s.kind = SurfaceKind::kTorus;
-      s.origin = r.vec("center");
-      frame(r, &s, "axis", "axis");
-      s.radius = r.number("major_radius");
-      if (!(s.radius > 0)) bad(r.at("major_radius"), "the major radius must be above 0");
-      s.minor_radius = r.number("minor_radius");
-      if (!(s.minor_radius > 0)) bad(r.at("minor_radius"), "the minor radius must be above 0");
-      s.inward = r.flag_or("inward", false);
-      known += "center, axis, major_radius, minor_radius, inward, x_axis";
-    } else if (kind == "bspline") {
-      s.kind = SurfaceKind::kBspline;
-      read_bspline_surface(r, &s);
-      known += "degree_u, degree_v, poles, knots_u, knots_v, weights, flip";
-    } else if (kind == "extrusion") {
-      s.kind = SurfaceKind::kExtrusion;
-      s.profile = v_.reference(r.member("profile"), r.at("profile"), 'E', edges, "edge");
-      s.direction = r.direction("direction", "direction");
-      s.flip = r.flag_or("flip", false);
-      known += "profile, direction, flip";
-    } else {
-      bad(r.at("kind"), "unknown surface kind " + tevhost::quoted(kind) +
-                            " (known: \"plane\", \"cylinder\", \"cone\", \"sphere\", \"torus\", \"bspline\", "
-                            "\"extrusion\")");
+        s.radius = r.number("radius");
+        if (!(s.radius > 0)) bad(r.at("radius"), "the radius must be above 0");
+        s.inward = r.flag_or("inward", false);
+        known += "origin, axis, radius, inward, x_axis";
+        break;
+      case SurfaceKind::kCone:
+        s.origin = r.vec("origin");
+        frame(r, &s, "axis", "axis");
+        s.radius = r.number("radius");
+        if (!(s.radius >= 0)) bad(r.at("radius"), "the radius must be 0 or above");
+        s.half_angle = r.number("half_angle");
+        if (!(std::fabs(s.half_angle) < kPi / 2) || s.half_angle == 0)
+          bad(r.at("half_angle"), "the half angle must lie between -pi/2 and pi/2 and not be 0");
+        s.inward = r.flag_or("inward", false);
+        known += "origin, axis, radius, half_angle, inward, x_axis";
+        break;
+      case SurfaceKind::kSphere:
+        s.origin = r.vec("center");
+        s.radius = r.number("radius");
+        if (!(s.radius > 0)) bad(r.at("radius"), "the radius must be above 0");
+        if (r.has("axis"))
+          frame(r, &s, "axis", "axis");
+        else if (r.has("x_axis"))
+          bad(r.at("x_axis"), "an x axis needs the axis it lies across");
+        s.inward = r.flag_or("inward", false);
+        known += "center, radius, inward, axis, x_axis";
+        break;
+      case SurfaceKind::kTorus:
+        s.origin = r.vec("center");
+        frame(r, &s, "axis", "axis");
+        s.radius = r.number("major_radius");
+        if (!(s.radius > 0)) bad(r.at("major_radius"), "the major radius must be above 0");
+        s.minor_radius = r.number("minor_radius");
+        if (!(s.minor_radius > 0)) bad(r.at("minor_radius"), "the minor radius must be above 0");
+        s.inward = r.flag_or("inward", false);
+        known += "center, axis, major_radius, minor_radius, inward, x_axis";
+        break;
+      case SurfaceKind::kBspline:
+        read_bspline_surface(r, &s);
+        known += "degree_u, degree_v, poles, knots_u, knots_v, weights, flip";
+        break;
+      case SurfaceKind::kExtrusion:
+        s.profile = v_.reference(r.member("profile"), r.at("profile"), 'E', edges, "edge");
+        s.direction = r.direction("direction", "direction");
+        s.flip = r.flag_or("flip", false);
+        known += "profile, direction, flip";
+        break;
     }
     const Index contours = r.array("contours");
     const Place contours_at = r.at("contours");

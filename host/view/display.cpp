@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstring>
 
 #include "base/text_util.h"
 
@@ -109,16 +109,25 @@ void Display::clear() {
 }
 
 TevPoint3d* Display::new_point_array(const std::vector<Vec3>& points, std::string what) {
-  Array a;
-  // At least one point's room, so that every array, empty ones too, has an
-  // address of its own.
-  a.points = std::make_unique<TevPoint3d[]>(points.empty() ? 1 : points.size());
+  auto* array = static_cast<TevPoint3d*>(new_array(
+      sizeof(TevPoint3d) * points.size(), static_cast<int>(points.size()), std::move(what), "points"));
   for (size_t i = 0; i < points.size(); ++i)
-    for (int j = 0; j < 3; ++j) a.points[i][j] = points[i][j];
-  a.count = static_cast<int>(points.size());
+    for (int j = 0; j < 3; ++j) array[i][j] = points[i][j];
+  return array;
+}
+
+void* Display::new_array(size_t bytes, int count, std::string what, const char* unit) {
+  Array a;
+  // At least one double's room, so that every array, empty ones too, has
+  // an address of its own.
+  const size_t doubles = std::max<size_t>(1, (bytes + sizeof(double) - 1) / sizeof(double));
+  a.block = std::make_unique<double[]>(doubles);
+  a.bytes = doubles * sizeof(double);
+  a.count = count;
+  a.unit = unit;
   a.what = std::move(what);
   a.order = ++array_order_;
-  TevPoint3d* address = a.points.get();
+  void* address = a.block.get();
   arrays_[address] = std::move(a);
   return address;
 }
@@ -130,12 +139,19 @@ Display::Release Display::release_array(const void* array, std::string* what) {
   if (it->second.released) return Release::kReleasedBefore;
   // The memory stays with the host until the session ends, so that the
   // address is not given out again and a second release is recognised.
-  // Its contents are spoilt for a plug-in that keeps reading it.
+  // Its contents are spoilt for a plug-in that keeps reading it: every
+  // number not a number, every address one that faults.
   Array& a = it->second;
-  for (int i = 0; i < std::max(a.count, 1); ++i)
-    for (int j = 0; j < 3; ++j) a.points[i][j] = std::numeric_limits<double>::quiet_NaN();
+  std::memset(a.block.get(), 0xFF, a.bytes);
   a.released = true;
   return Release::kReleased;
+}
+
+int Display::array_size(const void* array, std::string* what) const {
+  auto it = arrays_.find(array);
+  if (it == arrays_.end()) return -1;
+  *what = it->second.what;
+  return it->second.released ? -2 : it->second.count;
 }
 
 int Display::arrays_live() const {
@@ -161,8 +177,8 @@ int Display::report_arrays() {
     if (!a.released) leaked.push_back(&a);
   std::sort(leaked.begin(), leaked.end(), [](const Array* x, const Array* y) { return x->order < y->order; });
   for (const Array* a : leaked)
-    out_.note("leak: " + a->what + " (" + std::to_string(a->count) +
-              " points) was never released with TevArrayFree");
+    out_.note("leak: " + a->what + " (" + std::to_string(a->count) + " " + a->unit +
+              ") was never released with TevArrayFree");
   return live;
 }
 

@@ -92,9 +92,17 @@ class Display {
 
   // Arrays handed to the plug-in, released through TevArrayFree.
   TevPoint3d* new_point_array(const std::vector<Vec3>& points, std::string what);
+  // An array of `count` elements (`unit`: "surfaces") in a zeroed block
+  // of `bytes`, which also holds whatever the elements point to; 8-byte
+  // aligned.
+  void* new_array(size_t bytes, int count, std::string what, const char* unit);
   enum class Release { kReleased, kReleasedBefore, kNotAnArray };
   // Releases the array that starts at the address.
   Release release_array(const void* array, std::string* what);
+  // The number of elements of the array that starts at the address, and
+  // what it is; -1 for an address where the host gave out no array, -2
+  // for an array released.
+  int array_size(const void* array, std::string* what) const;
   int arrays_given() const { return static_cast<int>(arrays_.size()); }
   int arrays_live() const;
   // Transcript lines about the arrays: how many, and each one never
@@ -103,8 +111,10 @@ class Display {
 
  private:
   struct Array {
-    std::unique_ptr<TevPoint3d[]> points;
+    std::unique_ptr<double[]> block;
+    size_t bytes = 0;
     int count = 0;
+    const char* unit = "points";
     std::string what;
     int order = 0;
     bool released = false;

@@ -252,6 +252,22 @@ typedef struct TevGeomitemdata {
   };
 } TevGeomitemdata;
 
+/* One surface's mesh, as TevPartTessellate hands it out: points on the
+   surface with the surface's unit normal (out of the material) at each,
+   and triangles of three point indices counting from 0, each
+   counter-clockwise seen from the side the normals point to. The arrays
+   belong to the host's array of these records and are released with it
+   (TevArrayFree); an empty one is null. */
+typedef int TevTriangle[3];
+typedef struct TevSurfaceTessellation {
+  TevSurface surface;     /* byte 0 */
+  int point_count;        /* byte 4 */
+  TevPoint3d* points;     /* byte 8 */
+  TevVector* normals;     /* byte 12: one per point */
+  int triangle_count;     /* byte 16 */
+  TevTriangle* triangles; /* byte 20 */
+} TevSurfaceTessellation;
+
 /* Menu button and command actions: called with the two words given when
    the action was set. */
 typedef int (*TevAction)(TevWord app_data, TevWord app_int);
@@ -309,6 +325,12 @@ static_assert(offsetof(TevBsplinesrfdata, degree_u) == 8 && offsetof(TevBsplines
                   offsetof(TevBsplinesrfdata, poles) == 32 && offsetof(TevBsplinesrfdata, knots_u) == 36 &&
                   offsetof(TevBsplinesrfdata, knots_v) == 40 && offsetof(TevBsplinesrfdata, weights) == 44,
               "B-spline surface record layout");
+static_assert(offsetof(TevSurfaceTessellation, point_count) == 4 &&
+                  offsetof(TevSurfaceTessellation, points) == 8 &&
+                  offsetof(TevSurfaceTessellation, normals) == 12 &&
+                  offsetof(TevSurfaceTessellation, triangle_count) == 16 &&
+                  offsetof(TevSurfaceTessellation, triangles) == 20 && sizeof(TevSurfaceTessellation) == 24,
+              "surface tessellation record layout");
 #endif
 
 #endif

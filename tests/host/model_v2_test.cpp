@@ -399,7 +399,9 @@ void expect_agreement(const std::string& text) {
     theirs = false;
   }
   ASSERT_EQ(ours, theirs) << "text: " << text;
-  if (ours) EXPECT_TRUE(same(tree, tree.root(), reference)) << "text: " << text;
+  if (ours) {
+    EXPECT_TRUE(same(tree, tree.root(), reference)) << "text: " << text;
+  }
 }
 
 TEST(JsonReader, TakesWhatJsonAllows) {

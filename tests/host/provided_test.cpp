@@ -11,6 +11,7 @@
 
 #include "api/catalogue.h"
 #include "api/entries.h"
+#include "documented.h"
 
 namespace {
 
@@ -48,32 +49,12 @@ TEST(HostEntryTable, HoldsEveryEntryOfTheCatalogueOnce) {
   }
 }
 
-// The functions docs/host.md lists under "What the test host provides":
-// the names in backticks in the first column of its table.
-std::set<std::string> documented_as_provided() {
-  std::ifstream in(TEVHOST_DOCS);
-  EXPECT_TRUE(in) << "cannot read " << TEVHOST_DOCS;
-  std::set<std::string> names;
-  bool in_section = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("#", 0) == 0) in_section = line == "### What the test host provides";
-    if (!in_section || line.rfind("| `", 0) != 0) continue;
-    const std::string first = line.substr(1, line.find('|', 1) - 1);
-    for (size_t at = first.find('`'); at != std::string::npos; at = first.find('`', at + 1)) {
-      const size_t end = first.find('`', at + 1);
-      names.insert(first.substr(at + 1, end - at - 1));
-      at = end;
-    }
-  }
-  return names;
-}
-
 TEST(HostEntryTable, ProvidedFunctionsAreTheOnesTheDocumentationLists) {
   std::set<std::string> provided;
   for (int i = 0; i < tevhost::catalogue_count; ++i)
     if (tevhost::provided_function(i) != nullptr) provided.insert(tevhost::catalogue[i].api_name);
   EXPECT_EQ(static_cast<int>(provided.size()), tevhost::provided_count());
-  const std::set<std::string> documented = documented_as_provided();
+  const std::set<std::string> documented = hosttest::documented_as_provided(TEVHOST_DOCS);
   for (const std::string& name : provided)
     EXPECT_TRUE(documented.count(name)) << name << " is provided but docs/host.md does not list it";
   for (const std::string& name : documented)

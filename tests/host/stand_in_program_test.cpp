@@ -8,10 +8,12 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "documented.h"
 #include "paths.h"
 #include "support/expect.h"
 #include "support/run_host.h"
@@ -86,9 +88,10 @@ TEST(HostStandIn, StubWritingThroughABadAddressIsThePluginsFault) {
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.exit_code, 7) << r.out << r.err;
   tevtest::expect_in_order(
-      r.out, {"host: the plug-in crashed: SIGSEGV",
-              "host: the fault came inside the host call TevSmtSurfaceTypeGet(model, S1, 0x00000010), at what the "
-              "plug-in passed to it"});
+      r.out,
+      {"host: the plug-in crashed: SIGSEGV",
+       "host: the fault came inside the host call TevSmtSurfaceTypeGet(model, S1, 0x00000010), at what the "
+       "plug-in passed to it"});
   EXPECT_EQ(r.out.find("a bad address answered"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("TevSmtSurfaceTypeGet answered by its stub"), std::string::npos)
       << "the call did not return\n"
@@ -250,7 +253,8 @@ TEST(HostStandIn, ListEntriesShowsEveryEntryOfTheCatalogue) {
   const auto entries = catalogue();
   ASSERT_EQ(entries.size(), 1180u);
   std::istringstream lines(r.out);
-  int count = 0, provided = 0;
+  int count = 0;
+  std::set<std::string> provided;
   std::string previous;
   for (std::string line; std::getline(lines, line); ++count) {
     std::istringstream fields(line);
@@ -264,7 +268,9 @@ TEST(HostStandIn, ListEntriesShowsEveryEntryOfTheCatalogue) {
     EXPECT_EQ(words, it->second.first);
     EXPECT_EQ(context, marks.find('C') == std::string::npos ? "context" : "no-context");
     EXPECT_TRUE(who == "provided" || who == "stand-in");
-    provided += who == "provided";
+    const bool suffixed = name.size() > 2 && name.compare(name.size() - 2, 2, "_v") == 0;
+    if (who == "provided")
+      provided.insert(suffixed ? name.substr(0, name.size() - 2) : name);  // the API name
     EXPECT_EQ(directory, marks.find('T') != std::string::npos   ? "+text-dir"
                          : marks.find('M') != std::string::npos ? "+menus-dir"
                                                                 : "");
@@ -272,7 +278,11 @@ TEST(HostStandIn, ListEntriesShowsEveryEntryOfTheCatalogue) {
     previous = name;
   }
   EXPECT_EQ(count, 1180);
-  EXPECT_GE(provided, 55);
+  // The functions docs/host.md lists, no more, no fewer.
+  const std::set<std::string> documented = hosttest::documented_as_provided(TEVHOST_DOCS);
+  for (const std::string& name : provided)
+    EXPECT_TRUE(documented.count(name)) << name << " is not in docs/host.md";
+  for (const std::string& name : documented) EXPECT_TRUE(provided.count(name)) << name << " is not provided";
   EXPECT_NE(r.out.find("\nTevSurfaceDataGet_v "), std::string::npos);
   EXPECT_NE(r.out.find("  provided"), std::string::npos);
 }
