@@ -6,8 +6,9 @@
 // print as zero and exponents print with two digits where they can.
 //
 // Every size is checked: a conversion longer than its 19-character field,
-// a conversion whose text outgrows the scratch buffer (a large field width
-// or precision), a format that ends inside a character or a conversion, or
+// a field width or precision that no buffer could hold (refused from the
+// number, before anything is rendered), a conversion whose text outgrows
+// the scratch buffer, a format that ends inside a character or a conversion, or
 // a null text argument make the call fail or size the buffer; nothing is
 // written past a buffer and nothing is read past the terminator.
 #include <array>
@@ -102,7 +103,28 @@ struct ParsedConversion {
   const Conversion* conversion = nullptr;
   char field[kFieldSize] = {};  // what sprintf gets
   size_t length = 0;            // bytes of the format it took, from the "%"
+  size_t width = 0;             // the largest number before the point
+  size_t precision = 0;         // the largest number after it
 };
+
+// The numbers of a conversion's flags, width and precision, saturated far
+// above any text an array can hold.
+void read_numbers(const char* p, const char* end, ParsedConversion& out) {
+  constexpr size_t kSaturated = size_t{1} << 30;
+  bool after_point = false;
+  size_t number = 0;
+  for (;; ++p) {
+    if (p != end && *p >= '0' && *p <= '9') {
+      number = number >= kSaturated ? kSaturated : number * 10 + static_cast<size_t>(*p - '0');
+      continue;
+    }
+    size_t& largest = after_point ? out.precision : out.width;
+    if (number > largest) largest = number;
+    number = 0;
+    if (p == end) return;
+    if (*p == '.') after_point = true;
+  }
+}
 
 // Reads the conversion at p (a "%" not followed by another). False when it
 // is no conversion of the table or does not fit its field.
@@ -137,6 +159,7 @@ bool parse_conversion(const char* p, ParsedConversion& out) {
     std::memcpy(out.field + prefix, tail, tail_length + 1);
     out.conversion = &c;
     out.length = prefix + k;
+    read_numbers(p + 1, letters, out);
     return true;
   }
   return false;
@@ -158,6 +181,16 @@ bool has_wide_conversion(const char* p) {
     }
   }
   return false;
+}
+
+// Whether the conversion's text can fit an array at all, judged from its
+// width and precision alone. A precision makes a number longer but only
+// shortens a text argument.
+bool within_limits(const ParsedConversion& parsed) {
+  const size_t limit = static_cast<size_t>(g_max_count);
+  if (parsed.width >= limit) return false;
+  const ArgClass arg_class = parsed.conversion->arg_class;
+  return parsed.precision < limit || (arg_class != ArgClass::integer && arg_class != ArgClass::floating);
 }
 
 bool create_buffers() {
@@ -358,7 +391,7 @@ extern "C" char* tev_vsprintf(char* dest, const char* format, va_list args) {
       p += 2;
     } else {
       ParsedConversion parsed;
-      ok = parse_conversion(p, parsed) && render_conversion(parsed, ap, earlier) &&
+      ok = parse_conversion(p, parsed) && within_limits(parsed) && render_conversion(parsed, ap, earlier) &&
            append(g_scratch, std::strlen(g_scratch));
       p += parsed.length;
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 
 #include "support/child.h"
 #include "tev/tev_text.h"
@@ -172,6 +173,48 @@ TEST_F(Formatter, LongOutputGrowsTheBuffers) {
   EXPECT_EQ(tev_sprintf(nullptr, "%s", huge.c_str()), nullptr);
   // And the formatter still works afterwards.
   EXPECT_STREQ(tev_sprintf(nullptr, "%d", 12), "12");
+}
+
+// A field width or precision that makes a text longer than any buffer
+// holds is refused from the number itself, before anything is rendered: the
+// child has one second of processor time, far more than a refusal takes
+// and far less than writing a billion blanks. A precision only shortens a
+// text: on a text argument it may be as large as it likes.
+TEST(FormatterLimits, HugeWidthOrPrecisionIsRefusedFromTheNumber) {
+  struct Case {
+    const char* label;
+    std::function<char*()> call;
+    const char* expected;  // null: refused
+  };
+  const Case cases[] = {
+      {"%999999999d", [] { return tev_sprintf(nullptr, "%999999999d", 1); }, nullptr},
+      {"%.999999999d", [] { return tev_sprintf(nullptr, "%.999999999d", 1); }, nullptr},
+      {"%-999999999x", [] { return tev_sprintf(nullptr, "%-999999999x", 1); }, nullptr},
+      {"%999999999c", [] { return tev_sprintf(nullptr, "%999999999c", 'c'); }, nullptr},
+      {"%999999999.2f", [] { return tev_sprintf(nullptr, "%999999999.2f", 1.0); }, nullptr},
+      {"%.999999999f", [] { return tev_sprintf(nullptr, "%.999999999f", 1.0); }, nullptr},
+      {"%.999999999e", [] { return tev_sprintf(nullptr, "%.999999999e", 1.0); }, nullptr},
+      {"%999999999s", [] { return tev_sprintf(nullptr, "%999999999s", "x"); }, nullptr},
+      {"%999999999ws", [] { return tev_sprintf(nullptr, "%999999999ws", u"x"); }, nullptr},
+      {"%999999999pd", [] { return tev_sprintf(nullptr, "%999999999pd", "x"); }, nullptr},
+      {"after text", [] { return tev_sprintf(nullptr, "ab %d %999999999d", 1, 2); }, nullptr},
+      {"the limit itself", [] { return tev_sprintf(nullptr, "%2047984d", 1); }, nullptr},
+      {"%.999999999s", [] { return tev_sprintf(nullptr, "[%.999999999s]", "abc"); }, "[abc]"},
+      {"%.999999999ws", [] { return tev_sprintf(nullptr, "[%.999999999ws]", u"abc"); }, "[abc]"},
+  };
+  auto child = tevtest::run_in_child([&] {
+    const rlimit one_second = {1, 1};
+    setrlimit(RLIMIT_CPU, &one_second);
+    lang_set(0);
+    for (const Case& c : cases) {
+      const char* r = c.call();
+      std::printf("%s: %s\n", c.label, r != nullptr ? r : "(null)");
+    }
+  });
+  std::string expected;
+  for (const Case& c : cases) expected += std::string(c.label) + ": " + (c.expected ? c.expected : "(null)") + "\n";
+  EXPECT_TRUE(child.exited) << "signal " << child.signal;
+  EXPECT_EQ(child.out, expected);
 }
 
 TEST_F(Formatter, FormatLengthLimit) {
