@@ -35,9 +35,11 @@ class EucReader {
   static constexpr int kEnd = -1;
   explicit EucReader(const char* src) : p_(reinterpret_cast<const unsigned char*>(src)) {}
   int next() {
-    if (*p_ == 0 || *p_ == 0xFF) return kEnd;
-    return *p_++;
+    const int b = peek();
+    if (b != kEnd) ++p_;
+    return b;
   }
+  int peek() const { return *p_ == 0 || *p_ == 0xFF ? kEnd : *p_; }
 
  private:
   const unsigned char* p_;
@@ -201,6 +203,12 @@ extern "C" TevWchar* euc_str_to_unicode_str(TevWchar* dst, const char* src) {
         bytes[1] = static_cast<unsigned char>(b2);
         n = 2;
       }
+    } else if (b1 == 0x8F) {
+      // A JIS X 0212 character: its two bytes go with it, and it does not
+      // convert (a zero unit, as for any character that fails).
+      for (int i = 0; i < 2 && in_range(in.peek(), 0xA1, 0xFE); ++i) in.next();
+      *out++ = 0;
+      continue;
     } else {
       bytes[0] = static_cast<unsigned char>(b1);
       n = 1;
@@ -218,24 +226,36 @@ extern "C" char* unicode_str_to_euc_str(char* dst, const TevWchar* src) {
   NarrowOut out{reinterpret_cast<unsigned char*>(dst), 3 * static_cast<size_t>(wstrlen(src))};
   for (const TevWchar* unit = src; *unit != 0; ++unit) {
     unsigned char sjis[4];
-    int r = plat_wide_to_mb(0, unit, 1, reinterpret_cast<char*>(sjis), 4);
-    bool fits;
-    if (r == 0) {
-      std::printf("unicode_str_to_euc_str:Error - %d\n", static_cast<int>(plat_last_error()));
-      const unsigned char space = 0x20;
-      fits = out.put(&space, 1);
-    } else if (r == 1) {
-      const unsigned char kana[2] = {0x8E, sjis[0]};
-      fits = in_range(sjis[0], 0xA1, 0xDF) ? out.put(kana, 2) : out.put(sjis, 1);
+    const int r = plat_wide_to_mb(0, unit, 1, reinterpret_cast<char*>(sjis), 4);
+    unsigned char euc[2];
+    size_t n = 0;
+    if (r == 1 && sjis[0] < 0x80) {
+      euc[0] = sjis[0];
+      n = 1;
+    } else if (r == 1 && in_range(sjis[0], 0xA1, 0xDF)) {  // half-width katakana
+      euc[0] = 0x8E;
+      euc[1] = sjis[0];
+      n = 2;
     } else if (r == 2) {
       sjis_to_jis(&sjis[0], &sjis[1]);
-      const unsigned char euc[2] = {static_cast<unsigned char>(sjis[0] | 0x80),
-                                    static_cast<unsigned char>(sjis[1] | 0x80)};
-      fits = out.put(euc, 2);
-    } else {
-      fits = out.put(sjis, static_cast<size_t>(r));
+      // Only a pair of JIS X 0208 (rows and cells 0x21 to 0x7E) is EUC-JP;
+      // the code page's own extensions and user area are not.
+      if (in_range(sjis[0], 0x21, 0x7E) && in_range(sjis[1], 0x21, 0x7E)) {
+        euc[0] = static_cast<unsigned char>(sjis[0] | 0x80);
+        euc[1] = static_cast<unsigned char>(sjis[1] | 0x80);
+        n = 2;
+      }
     }
-    if (!fits) break;
+    // A character that did not convert, or whose bytes EUC-JP cannot hold,
+    // fails: its message, and one space in its place.
+    if (n == 0) {
+      const unsigned long code =
+          r == 0 ? plat_last_error() : static_cast<unsigned long>(PLAT_ERROR_NO_UNICODE_TRANSLATION);
+      std::printf("unicode_str_to_euc_str:Error - %d\n", static_cast<int>(code));
+      euc[0] = 0x20;
+      n = 1;
+    }
+    if (!out.put(euc, n)) break;
   }
   *out.p = 0;
   return dst;
