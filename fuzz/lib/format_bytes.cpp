@@ -10,6 +10,7 @@
 // again, as units, from tev_swprintf into exactly the room it promises.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ const char* g_pool[kWords];
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A wide text that does not convert is reported on standard output.
+  std::freopen("/dev/null", "w", stdout);
   std::memset(g_long, 'x', sizeof g_long - 4);
   g_long[100] = '/';
   return 0;
