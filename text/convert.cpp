@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "tev/tev_text.h"
+#include "text/text_internal.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ Path path_of(int language) {
 
 // One wide unit from the 1 or 2 bytes at src; 0 when the system gives
 // anything but exactly one unit.
-TevWchar one_unit(const unsigned char* src, int n) {
+TevWchar one_unit(unsigned codepage, const unsigned char* src, int n) {
   TevWchar unit = 0;
-  int r = plat_mb_to_wide(PLAT_MB_PRECOMPOSED, reinterpret_cast<const char*>(src), n, &unit, 1);
+  int r = plat_mb_to_wide(codepage, PLAT_MB_PRECOMPOSED, reinterpret_cast<const char*>(src), n, &unit, 1);
   return r == 1 ? unit : 0;
 }
 
@@ -93,7 +94,7 @@ extern "C" TevWchar* strtows(TevWchar* dst, const char* src) {
     }
     case Path::whole_string: {
       int capacity = static_cast<int>(std::strlen(src)) + 1;
-      if (plat_mb_to_wide(PLAT_MB_PRECOMPOSED, src, -1, dst, capacity) < 1) {
+      if (plat_mb_to_wide(tevtext::codepage_of(language), PLAT_MB_PRECOMPOSED, src, -1, dst, capacity) < 1) {
         std::printf("strtows:Error - %d\n", static_cast<int>(plat_last_error()));
         dst[0] = 0;  // what the failed call left has no terminator
       }
@@ -129,7 +130,8 @@ extern "C" char* wstostr(char* dst, const TevWchar* src) {
     case Path::whole_string: {
       // The capacity is what callers really provide: 3n + 1 bytes.
       int capacity = static_cast<int>(3 * n + 1);
-      if (plat_wide_to_mb(PLAT_WC_COMPOSITECHECK | PLAT_WC_DEFAULTCHAR, src, -1, dst, capacity) < 1) {
+      if (plat_wide_to_mb(tevtext::codepage_of(language), PLAT_WC_COMPOSITECHECK | PLAT_WC_DEFAULTCHAR, src,
+                          -1, dst, capacity) < 1) {
         unsigned long code = plat_last_error();
         switch (code) {
           case PLAT_ERROR_INSUFFICIENT_BUFFER:
@@ -159,14 +161,17 @@ extern "C" char* wstostr(char* dst, const TevWchar* src) {
 extern "C" int tev_mbtowc(TevWchar* dst, const char* src) {
   // A lead byte takes its trail byte with it, unless the text ends there:
   // the terminator is never taken as a trail byte.
-  int length = src != nullptr && plat_is_lead_byte(static_cast<unsigned char>(src[0])) && src[1] != '\0' ? 2 : 1;
-  if (plat_mb_to_wide(PLAT_MB_PRECOMPOSED, src, length, dst, 1) >= 1) return length;
+  const unsigned codepage = tevtext::codepage();
+  int length =
+      src != nullptr && plat_is_lead_byte(codepage, static_cast<unsigned char>(src[0])) && src[1] != '\0' ? 2
+                                                                                                          : 1;
+  if (plat_mb_to_wide(codepage, PLAT_MB_PRECOMPOSED, src, length, dst, 1) >= 1) return length;
   std::printf("tev_mbtowc:Error - %d\n", static_cast<int>(plat_last_error()));
   return -1;
 }
 
 extern "C" int tev_wctomb(char* dst, TevWchar wc) {
-  int r = plat_wide_to_mb(0, &wc, 1, dst, 4);
+  int r = plat_wide_to_mb(tevtext::codepage(), 0, &wc, 1, dst, 4);
   if (r >= 1) return r;
   std::printf("tev_wctomb:Error - %d\n", static_cast<int>(plat_last_error()));
   return -1;
@@ -174,6 +179,7 @@ extern "C" int tev_wctomb(char* dst, TevWchar wc) {
 
 extern "C" TevWchar* euc_str_to_unicode_str(TevWchar* dst, const char* src) {
   if (dst == nullptr || src == nullptr) return nullptr;
+  const unsigned codepage = tevtext::codepage();
   EucReader in(src);
   TevWchar* out = dst;
   for (;;) {
@@ -213,7 +219,7 @@ extern "C" TevWchar* euc_str_to_unicode_str(TevWchar* dst, const char* src) {
       bytes[0] = static_cast<unsigned char>(b1);
       n = 1;
     }
-    *out++ = one_unit(bytes, n);
+    *out++ = one_unit(codepage, bytes, n);
   }
   *out = 0;
   return dst;
@@ -224,9 +230,10 @@ extern "C" char* unicode_str_to_euc_str(char* dst, const TevWchar* src) {
   // Callers provide 3 bytes per unit and the terminator; a character that
   // would not fit ends the text.
   NarrowOut out{reinterpret_cast<unsigned char*>(dst), 3 * static_cast<size_t>(wstrlen(src))};
+  const unsigned codepage = tevtext::codepage();
   for (const TevWchar* unit = src; *unit != 0; ++unit) {
     unsigned char sjis[4];
-    const int r = plat_wide_to_mb(0, unit, 1, reinterpret_cast<char*>(sjis), 4);
+    const int r = plat_wide_to_mb(codepage, 0, unit, 1, reinterpret_cast<char*>(sjis), 4);
     unsigned char euc[2];
     size_t n = 0;
     if (r == 1 && sjis[0] < 0x80) {

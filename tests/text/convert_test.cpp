@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "support/child.h"
 #include "tev/tev_text.h"
+#include "text/text_internal.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ TEST(Conversion, WholeBmpThroughEucJp) {
     // whether that form has an EUC-JP equivalent.
     auto through_code_page = [](TevWchar u, bool* expressible) {
       unsigned char sjis[4] = {};
-      int n = plat_wide_to_mb(0, &u, 1, reinterpret_cast<char*>(sjis), 4);
+      int n = plat_wide_to_mb(932, 0, &u, 1, reinterpret_cast<char*>(sjis), 4);
       *expressible = n == 1 ? sjis[0] < 0x80 || (sjis[0] >= 0xA1 && sjis[0] <= 0xDF) : n == 2;
       if (n == 2) {
         unsigned char j1 = sjis[0], j2 = sjis[1];
@@ -280,7 +281,7 @@ TEST(Conversion, WholeBmpThroughEucJp) {
         *expressible = j1 >= 0x21 && j1 <= 0x7E && j2 >= 0x21 && j2 <= 0x7E;
       }
       TevWchar back = 0;
-      plat_mb_to_wide(PLAT_MB_PRECOMPOSED, reinterpret_cast<char*>(sjis), n, &back, 1);
+      plat_mb_to_wide(932, PLAT_MB_PRECOMPOSED, reinterpret_cast<char*>(sjis), n, &back, 1);
       return back;
     };
     int not_euc = 0, misplaced = 0, failed = 0, converted = 0;
@@ -427,7 +428,8 @@ TEST(CodePage, ChosenByLanguageAndOverriddenByTheEnvironment) {
       {0, "65001", "UTF-8"},    {4, "no-such-code-page", "CP1251"}, {0, "", "CP1252"},
   };
   for (const Case& c : cases) {
-    std::string out = in_language(c.language, c.override_name, [] { print(plat_codepage_name()); });
+    std::string out =
+        in_language(c.language, c.override_name, [] { print(plat_codepage_name(tevtext::codepage())); });
     EXPECT_EQ(out, c.name) << c.language << " " << (c.override_name ? c.override_name : "");
   }
 }
@@ -435,45 +437,47 @@ TEST(CodePage, ChosenByLanguageAndOverriddenByTheEnvironment) {
 TEST(CodePage, LeadBytes) {
   std::string out = in_language(1, nullptr, [] {
     for (int b : {0x41, 0x80, 0x81, 0x9F, 0xA0, 0xA1, 0xDF, 0xE0, 0xFC, 0xFD})
-      std::printf("%d", plat_is_lead_byte(static_cast<unsigned char>(b)));
+      std::printf("%d", plat_is_lead_byte(tevtext::codepage(), static_cast<unsigned char>(b)));
   });
   EXPECT_EQ(out, "0011000110");
   out = in_language(0, nullptr, [] {
     int leads = 0;
-    for (int b = 0; b < 256; ++b) leads += plat_is_lead_byte(static_cast<unsigned char>(b));
+    for (int b = 0; b < 256; ++b)
+      leads += plat_is_lead_byte(tevtext::codepage(), static_cast<unsigned char>(b));
     std::printf("%d", leads);
   });
   EXPECT_EQ(out, "0");
-  out = in_language(6, nullptr, [] { std::printf("%d", plat_is_lead_byte(0xC3)); });
+  out = in_language(6, nullptr, [] { std::printf("%d", plat_is_lead_byte(tevtext::codepage(), 0xC3)); });
   EXPECT_EQ(out, "0");  // UTF-8 is no double-byte code page
 }
 
 // The platform layer's results and error codes, as the Win32 calls give them.
 TEST(CodePage, ResultsAndErrorCodes) {
   std::string out = in_language(1, nullptr, [] {
+    const unsigned cp = tevtext::codepage();
     TevWchar w[8];
     char n[8];
     const TevWchar wide[] = {0x3042, 'A', 0};
     auto report = [](int r) { std::printf("%d/%lu ", r, r == 0 ? plat_last_error() : 0ul); };
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, w, 8));  // with the terminator
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", 3, w, 8));
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, nullptr, 0));  // size only
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, w, 2));        // too small
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, nullptr, -1, w, 8));
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "a", 0, w, 8));
-    report(plat_mb_to_wide(3, "a", -1, w, 8));                                       // both composition flags
-    report(plat_mb_to_wide(0x100, "a", -1, w, 8));
-    report(plat_mb_to_wide(PLAT_MB_ERR_INVALID_CHARS, "\x81\x20", 2, w, 8));         // strict: invalid pair
-    report(plat_mb_to_wide(0, "\x81\x20", 2, w, 8));                                 // U+FFFD, then the blank
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, w, 8));  // with the terminator
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", 3, w, 8));
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, nullptr, 0));  // size only
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, w, 2));        // too small
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, nullptr, -1, w, 8));
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "a", 0, w, 8));
+    report(plat_mb_to_wide(cp, 3, "a", -1, w, 8));  // both composition flags
+    report(plat_mb_to_wide(cp, 0x100, "a", -1, w, 8));
+    report(plat_mb_to_wide(cp, PLAT_MB_ERR_INVALID_CHARS, "\x81\x20", 2, w, 8));  // strict: invalid pair
+    report(plat_mb_to_wide(cp, 0, "\x81\x20", 2, w, 8));                          // U+FFFD, then the blank
     std::printf("| ");
-    report(plat_wide_to_mb(0, wide, -1, n, 8));
-    report(plat_wide_to_mb(0, wide, -1, nullptr, 0));
-    report(plat_wide_to_mb(0, wide, -1, n, 3));
-    report(plat_wide_to_mb(0x1, wide, -1, n, 8));
-    report(plat_wide_to_mb(PLAT_WC_COMPOSITECHECK | PLAT_WC_DEFAULTCHAR, wide, -1, n, 8));
+    report(plat_wide_to_mb(cp, 0, wide, -1, n, 8));
+    report(plat_wide_to_mb(cp, 0, wide, -1, nullptr, 0));
+    report(plat_wide_to_mb(cp, 0, wide, -1, n, 3));
+    report(plat_wide_to_mb(cp, 0x1, wide, -1, n, 8));
+    report(plat_wide_to_mb(cp, PLAT_WC_COMPOSITECHECK | PLAT_WC_DEFAULTCHAR, wide, -1, n, 8));
     const TevWchar e_acute[] = {0xE9, 0};
-    report(plat_wide_to_mb(0x80, e_acute, -1, n, 8));  // strict: not representable
-    report(plat_wide_to_mb(0, nullptr, -1, n, 8));
+    report(plat_wide_to_mb(cp, 0x80, e_acute, -1, n, 8));  // strict: not representable
+    report(plat_wide_to_mb(cp, 0, nullptr, -1, n, 8));
   });
   EXPECT_EQ(out,
             "3/0 2/0 3/0 0/122 0/87 0/87 0/1004 0/1004 0/1113 2/0 "
