@@ -1,16 +1,24 @@
 // Benchmarks report speed as ratios against a named baseline measured in
-// the same run: TEV_BENCH_RATIO("what", "BM_ours/64", "BM_baseline/64")
-// prints time(ours) / time(baseline) after all benchmarks have run.
+// the same run:
+//
+//   TEV_BENCH_RATIO("what", "BM_ours/64", "BM_baseline/64", 1.5)
+//
+// prints time(ours) / time(baseline) after all benchmarks have run, each
+// time the best (lowest CPU time per iteration) of the rounds run
+// (--benchmark_repetitions, 5 unless given), beside the target the ratio
+// must meet (0: none). The table is Markdown, one row per ratio, so that
+// scripts/bench.sh can gather the rows of every program into one.
 #ifndef TEV_BENCH_RATIO_H
 #define TEV_BENCH_RATIO_H
 
 namespace tevbench {
-int register_ratio(const char* label, const char* benchmark, const char* baseline);
+int register_ratio(const char* label, const char* benchmark, const char* baseline, double target);
 }
 
 #define TEV_BENCH_CONCAT2(a, b) a##b
 #define TEV_BENCH_CONCAT(a, b) TEV_BENCH_CONCAT2(a, b)
-#define TEV_BENCH_RATIO(label, benchmark, baseline) \
-  static const int TEV_BENCH_CONCAT(tev_bench_ratio_, __LINE__) = ::tevbench::register_ratio(label, benchmark, baseline)
+#define TEV_BENCH_RATIO(label, benchmark, baseline, target)       \
+  static const int TEV_BENCH_CONCAT(tev_bench_ratio_, __LINE__) = \
+      ::tevbench::register_ratio(label, benchmark, baseline, target)
 
 #endif
