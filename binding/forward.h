@@ -85,8 +85,9 @@ inline int forward_bare(EntrySite& site, Words... words) {
 // Every other entry, and every entry elsewhere, is the C++ above.
 #if defined(__i386__) && defined(__ELF__)
 #define TEVBIND_ENTRY_STUBS 1
-// The stack adjustment that makes esp a multiple of 16 at the host call,
-// with WORDS + 1 words pushed below the return address.
+// The caller's esp is a multiple of 16 at its call, 12 more at the stub;
+// the pad ((12 - 4 * (words + 1)) & 15) makes it a multiple of 16 again at
+// the host call, with WORDS + 1 words pushed.
 #define TEVBIND_STUB_MACRO                                                            \
   ".hidden tevbind_host_context\n"                                                    \
   ".hidden tevbind_resolve_entry\n"                                                   \
