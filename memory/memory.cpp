@@ -67,6 +67,27 @@ AreaTail* tail_at(AreaHeader* area, int32_t size) {
   return nullptr;
 }
 
+// Small fills are stores in line; a call of memset costs more than they do.
+constexpr uint32_t kInlineFill = 256;
+
+// Fills the n bytes at p (8-aligned) with byte. Below kInlineFill bytes it
+// writes whole 8-byte words, up to n rounded up to a multiple of 8: the
+// rounding bytes of a user area, or the whole of an area.
+[[gnu::always_inline]] inline void fill(void* p, unsigned char byte, uint32_t n) {
+  if (n >= kInlineFill) {
+    std::memset(p, byte, n);
+    return;
+  }
+  uint32_t word;
+  std::memset(&word, byte, sizeof word);
+  auto* w = static_cast<uint32_t*>(p);
+  for (uint32_t i = 0; i < (n + 7) / 8; ++i) {
+    w[2 * i] = word;
+    w[2 * i + 1] = word;
+    __asm__("" : : "r"(w) : "memory");  // keeps the loop from becoming a memset call
+  }
+}
+
 // An area that passed the chain check, with what the check learnt.
 struct Checked {
   uint32_t slot;         // the area's slot in the set
@@ -127,7 +148,7 @@ struct Checked {
   g_last_size = size;
   g_areas.insert(area, size);
   void* block = block_of(area);
-  std::memset(block, 0, static_cast<size_t>(size));
+  fill(block, 0, static_cast<uint32_t>(size));
   return block;
 }
 
@@ -234,7 +255,7 @@ extern "C" int rlsmem(void* block) {
   const uint32_t size = area_size(c.size);
   char* bytes = reinterpret_cast<char*>(area);
   if (size < kWholeFillBelow) {
-    std::memset(bytes, 0xFF, size);
+    fill(bytes, 0xFF, size);
   } else {
     std::memset(bytes, 0xFF, kEndFill);
     std::memset(bytes + size - kEndFill, 0xFF, kEndFill);
