@@ -2,14 +2,15 @@
 // process with language 0 set; those that print, or need language 1 or an
 // unsettled language, run in a child process.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 
 #include "support/child.h"
 #include "tev/tev_text.h"
@@ -215,6 +216,47 @@ TEST(FormatterLimits, HugeWidthOrPrecisionIsRefusedFromTheNumber) {
   for (const Case& c : cases) expected += std::string(c.label) + ": " + (c.expected ? c.expected : "(null)") + "\n";
   EXPECT_TRUE(child.exited) << "signal " << child.signal;
   EXPECT_EQ(child.out, expected);
+}
+
+// Conversions without flags, width or precision are written without
+// sprintf: they give exactly what sprintf gives for them.
+TEST_F(Formatter, PlainConversionsAsSprintfWritesThem) {
+  const int ints[] = {0, 1, -1, 7, 10, -10, 123456789, INT32_MAX, INT32_MIN, 0x7F, 0xFF, 0x100};
+  const char* formats[] = {"%d",  "%i",  "%u",  "%x",  "%X", "%o", "%ld", "%li",
+                           "%lu", "%lx", "%LX", "%lo", "%D", "%U", "%O"};
+  for (const char* format : formats) {
+    for (int v : ints) {
+      char expected[64];
+      std::string theirs = format;
+      for (char& c : theirs) c = c == 'X' || c == '%' ? c : static_cast<char>(std::tolower(c));
+      std::snprintf(expected, sizeof expected, ("<" + theirs + ">").c_str(), v);
+      const char* r = tev_sprintf(nullptr, ("<" + std::string(format) + ">").c_str(), v);
+      ASSERT_NE(r, nullptr) << format << " " << v;
+      EXPECT_STREQ(r, expected) << format << " " << v;
+    }
+  }
+  for (int c : {1, int{'a'}, 0x7F, 0x80, 0xFF, 0x141}) {
+    const char* r = tev_sprintf(nullptr, "[%c]", c);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(r), std::string("[") + static_cast<char>(c) + "]") << c;
+  }
+  EXPECT_STREQ(tev_sprintf(nullptr, "[%s][%s]", "", std::string(40, 's').c_str()),
+               ("[][" + std::string(40, 's') + "]").c_str());
+}
+
+// Each call writes over the text of the one before: a shorter text leaves
+// nothing of a longer one behind, in the text or in the buffer's room.
+TEST_F(Formatter, ShorterTextAfterALongerOne) {
+  const std::string long_text(900, 'L');
+  char* r = tev_sprintf(nullptr, "%s|%-40d|%e", long_text.c_str(), 5, 2.5);
+  ASSERT_NE(r, nullptr);
+  const size_t long_length = std::strlen(r);
+  for (const char* format : {"%d", "ab", "%5.1f", ""}) {
+    r = tev_sprintf(nullptr, format, 3);
+    ASSERT_NE(r, nullptr) << format;
+    const size_t length = std::strlen(r);
+    for (size_t i = length; i < long_length; ++i) ASSERT_EQ(r[i], '\0') << format << " byte " << i;
+  }
 }
 
 TEST_F(Formatter, FormatLengthLimit) {
