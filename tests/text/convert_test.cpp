@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/injected_heap.h"
 #include "platform/platform.h"
 #include "support/child.h"
 #include "tev/tev_text.h"
@@ -370,6 +371,60 @@ TEST(Conversion, EucJpReading) {
   for (const Case& c : cases) {
     std::string out = in_language(1, nullptr, [&] { print(all_units(c.narrow)); });
     EXPECT_EQ(out, c.units) << hex_bytes(c.narrow);
+  }
+}
+
+// Conversions keep what each character gave in tables: converting a text
+// a first time (the tables filled on the way), a second time (read from
+// them), and with no tables at all (every heap request failing, so that
+// only the per-character way is left) gives the same units and bytes and
+// prints the same messages, in every language class.
+TEST(Conversion, TablesGiveWhatEachCharacterGives) {
+  struct Setting {
+    int language;
+    const char* codepage;
+  };
+  const Setting settings[] = {{0, nullptr}, {4, nullptr}, {0, "CP932"}, {0, "UTF-8"}, {1, nullptr}};
+  // Every byte before and after a letter, every lead byte with every second
+  // byte, and all of the units.
+  std::vector<std::string> narrow;
+  for (int b = 1; b < 256; ++b)
+    narrow.push_back(std::string(1, static_cast<char>(b)) + "A" + static_cast<char>(b));
+  for (int lead : {0x81, 0x88, 0x8E, 0x8F, 0xA4, 0xB0, 0xE0, 0xFC})
+    for (int b = 1; b < 256; ++b) narrow.push_back({static_cast<char>(lead), static_cast<char>(b), 'z'});
+  std::vector<std::u16string> wide;
+  for (unsigned u = 1; u <= 0xFFFF; u += 1)
+    wide.push_back({static_cast<char16_t>(u), u'A', static_cast<char16_t>(u)});
+  auto convert_all = [&] {
+    for (const std::string& n : narrow) print(to_wide(n.c_str()) + "\n");
+    for (const std::u16string& w : wide) print(to_narrow(w) + "\n");
+  };
+  const std::string kOutOfMemory = " Serious error - out of virtual memory. Starting recovery attempt.\n";
+  for (const Setting& s : settings) {
+    SCOPED_TRACE(testing::Message() << "language " << s.language << " " << (s.codepage ? s.codepage : ""));
+    const std::string twice = in_language(s.language, s.codepage, [&] {
+      convert_all();
+      print("--\n");
+      convert_all();
+    });
+    std::string without_tables = in_language(s.language, s.codepage, [&] {
+      tevtest::InjectedHeap heap;
+      heap.fail_every(true);
+      convert_all();
+    });
+    std::string filtered;
+    for (size_t from = 0, at; from < without_tables.size(); from = at + kOutOfMemory.size()) {
+      at = without_tables.find(kOutOfMemory, from);
+      if (at == std::string::npos) at = without_tables.size();
+      filtered.append(without_tables, from, at - from);
+    }
+    without_tables = filtered;
+    const size_t half = twice.find("--\n");
+    ASSERT_NE(half, std::string::npos);
+    const std::string first = twice.substr(0, half);
+    EXPECT_TRUE(first == twice.substr(half + 3)) << "the second time differs";
+    EXPECT_TRUE(first == without_tables) << "the per-character way differs";
+    EXPECT_GT(first.size(), 300000u);
   }
 }
 
