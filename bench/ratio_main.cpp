@@ -1,6 +1,7 @@
 // main() for the benchmark programs: runs every benchmark for several
-// rounds, keeps the best round of each, prints those times and then each
-// registered ratio as a row of a Markdown table:
+// rounds (--tev_rounds=N, 5 unless given), keeps the best round of each,
+// prints those times and then each registered ratio as a row of a Markdown
+// table:
 //
 //   | what | ratio | target |
 //
@@ -8,7 +9,9 @@
 // program's load shows in the wall clock of both sides differently.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -59,19 +62,22 @@ int register_ratio(const char* label, const char* benchmark, const char* baselin
 }  // namespace tevbench
 
 int main(int argc, char** argv) {
-  // Five rounds unless the command line says otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  bool rounds_given = false;
-  for (int i = 1; i < argc; ++i)
-    rounds_given = rounds_given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-  static char five_rounds[] = "--benchmark_repetitions=5";
-  if (!rounds_given) args.push_back(five_rounds);
+  // Rounds: every benchmark once per round, so that a change of load on a
+  // shared machine falls on a benchmark and its baseline alike.
+  int rounds = 5;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--tev_rounds=", 13) == 0)
+      rounds = std::max(1, std::atoi(argv[i] + 13));
+    else
+      args.push_back(argv[i]);
+  }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   tevbench::BestOfRounds reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (int round = 0; round < rounds; ++round) benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   std::printf("Best round of each (CPU time per iteration):\n");

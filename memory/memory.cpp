@@ -81,10 +81,14 @@ constexpr uint32_t kInlineFill = 256;
   uint32_t word;
   std::memset(&word, byte, sizeof word);
   auto* w = static_cast<uint32_t*>(p);
-  for (uint32_t i = 0; i < (n + 7) / 8; ++i) {
-    w[2 * i] = word;
-    w[2 * i + 1] = word;
+  uint32_t* const end = w + (n + 7) / 8 * 2;
+  for (; end - w >= 8; w += 8) {
+    w[0] = w[1] = w[2] = w[3] = w[4] = w[5] = w[6] = w[7] = word;
     __asm__("" : : "r"(w) : "memory");  // keeps the loop from becoming a memset call
+  }
+  for (; w != end; w += 2) {
+    w[0] = w[1] = word;
+    __asm__("" : : "r"(w) : "memory");
   }
 }
 
