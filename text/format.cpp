@@ -15,7 +15,6 @@
 // written past a buffer and nothing is read past the terminator.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -101,6 +100,9 @@ size_t character_bytes(const char* p) {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// A decimal digit: the same ten in every locale.
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // The letters of the table are ASCII letters, which are letters in every
 // locale; any other byte where the letters should begin (a letter of the
 // locale among them) matches no row.
@@ -115,6 +117,14 @@ bool is_ascii_letter(char c) {
 bool is_spec_char(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == ' ' || c == '#' || c == '.';
 }
+
+static_assert(
+    [] {
+      for (const Conversion& c : kConversions)
+        if (c.replacement != nullptr && std::string_view(c.replacement).size() != 1) return false;
+      return true;
+    }(),
+    "a replacement is one letter");
 
 // The rows of the table whose letters begin with each letter, in table
 // order, so that a search compares only those.
@@ -185,19 +195,19 @@ void read_numbers(const char* p, const char* end, ParsedConversion& out) {
     // stand where their case means something to sprintf ("%X", "%E",
     // "%G"); any other letter in lower case, so that "%S", "%C" or "%LF"
     // cannot ask sprintf for an argument of another type.
-    char tail[3] = {};
+    const size_t tail_length = c.replacement != nullptr ? 1 : k;
+    if (prefix + tail_length >= kFieldSize) return false;
+    char* f = out.field;
+    for (size_t i = 0; i < prefix; ++i) *f++ = p[i];
     if (c.replacement != nullptr) {
-      std::strcpy(tail, c.replacement);
+      *f++ = c.replacement[0];
     } else {
       for (size_t i = 0; i < k; ++i) {
-        char l = c.letters[i];
-        tail[i] = l == 'x' || l == 'e' || l == 'g' ? letters[i] : l;
+        const char l = c.letters[i];
+        *f++ = l == 'x' || l == 'e' || l == 'g' ? letters[i] : l;
       }
     }
-    size_t tail_length = std::strlen(tail);
-    if (prefix + tail_length >= kFieldSize) return false;
-    std::memcpy(out.field, p, prefix);
-    std::memcpy(out.field + prefix, tail, tail_length + 1);
+    *f = '\0';
     read_numbers(p + 1, letters, out);
     return true;
   }
@@ -273,9 +283,10 @@ struct Result {
   size_t counted = 0;  // bytes the array's count covers
   size_t room = 0;     // bytes the array has room for
 
-  void start() {
+  // Takes the array, whose count is the old text's length.
+  void start(size_t count) {
     length = 0;
-    counted = static_cast<size_t>(XAR_COUNT(&g_result));
+    counted = count;
     room = static_cast<size_t>(tev::xar::room(tev::xar::header_of(g_result)));
   }
   char* end() const { return g_result + length; }
@@ -293,7 +304,15 @@ struct Result {
     char* const room_start = g_result + counted;
     if (p + n > room_start) {
       char* from = std::max(p, room_start);
-      std::memset(from, 0, static_cast<size_t>(p + n - from));
+      const size_t bytes = static_cast<size_t>(p + n - from);
+      if (bytes > 32) {
+        std::memset(from, 0, bytes);
+      } else {
+        for (size_t i = 0; i < bytes; ++i) {
+          from[i] = '\0';
+          __asm__("" : : "r"(from) : "memory");  // keeps the loop from becoming a memset call
+        }
+      }
     }
   }
   [[gnu::always_inline]] bool append(const char* bytes, size_t n) {
@@ -326,7 +345,8 @@ bool render(const char* field, T value, bool rule = false) {
     const int n = std::snprintf(at, left, field, value);
     if (n >= 0 && static_cast<size_t>(n) < left) {
       if (rule) tevtext::apply_exponent_rule(at, field);
-      const size_t length = std::strlen(at);
+      size_t length = 0;
+      while (at[length] != '\0') ++length;
       g_out.forget(at + length, static_cast<size_t>(n) + 1 - length);
       g_out.length += length;
       return true;
@@ -472,17 +492,19 @@ bool append_plain(const ParsedConversion& parsed, va_list& args, const EarlierRe
 namespace tevtext {
 
 void apply_exponent_rule(char* text, const char* field) {
-  char* letter = std::strchr(text, 'e');
-  if (letter == nullptr) letter = std::strchr(text, 'E');
+  // The first "e"; when there is none, the first "E".
+  char* letter = nullptr;
+  char* capital = nullptr;
+  for (char* c = text; *c != '\0' && letter == nullptr; ++c) {
+    if (*c == 'e') letter = c;
+    if (*c == 'E' && capital == nullptr) capital = c;
+  }
+  if (letter == nullptr) letter = capital;
   if (letter == nullptr) return;
   // Behind the letter and the exponent's sign: a "0" followed by two
   // digits is dropped, so that an exponent below 100 has two digits.
-  bool removed = false;
-  if (letter[1] != '\0' && letter[2] == '0' && std::isdigit(static_cast<unsigned char>(letter[3])) &&
-      std::isdigit(static_cast<unsigned char>(letter[4]))) {
-    std::memmove(letter + 2, letter + 3, std::strlen(letter + 3) + 1);
-    removed = true;
-  }
+  if (letter[1] == '\0' || letter[2] != '0' || !is_digit(letter[3]) || !is_digit(letter[4])) return;
+  std::memmove(letter + 2, letter + 3, std::strlen(letter + 3) + 1);
   // The field keeps its width: the space that the removal took is put
   // back, in front of the text or, when left-justified, behind it.
   const char* p = field + 1;
@@ -490,13 +512,13 @@ void apply_exponent_rule(char* text, const char* field) {
   if (*p == '-') {
     left = true;
     ++p;
-  } else if (!std::isdigit(static_cast<unsigned char>(*p))) {
+  } else if (!is_digit(*p)) {
     ++p;
   }
   size_t width = 0;
-  while (std::isdigit(static_cast<unsigned char>(*p))) width = width * 10 + static_cast<size_t>(*p++ - '0');
+  while (is_digit(*p)) width = width * 10 + static_cast<size_t>(*p++ - '0');
   size_t length = std::strlen(text);
-  if (!removed || length >= width) return;
+  if (length >= width) return;
   if (left) {
     text[length] = ' ';
     text[length + 1] = '\0';
@@ -510,7 +532,7 @@ void apply_precision_cut(char* text, const char* field) {
   const char* point = std::strchr(field, '.');
   if (point == nullptr) return;
   size_t precision = 0;
-  for (const char* p = point + 1; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+  for (const char* p = point + 1; is_digit(*p); ++p)
     precision = precision > 100000000 ? precision : precision * 10 + static_cast<size_t>(*p - '0');
   size_t length = std::strlen(text);
   if (precision >= length) return;
@@ -537,9 +559,10 @@ extern "C" char* tev_vsprintf(char* dest, const char* format, va_list args) {
     return nullptr;
   }
   if (!create_buffers()) return nullptr;
+  size_t old_length = static_cast<size_t>(XAR_COUNT(&g_result));
   EarlierResult earlier;
   earlier.begin = reinterpret_cast<uintptr_t>(g_result);
-  earlier.end = earlier.begin + static_cast<uintptr_t>(XAR_COUNT(&g_result));
+  earlier.end = earlier.begin + old_length;
   // A format that is an earlier result is read from a copy.
   char format_copy[kMaxFormat + 1];
   if (earlier.holds(format)) {
@@ -550,13 +573,14 @@ extern "C" char* tev_vsprintf(char* dest, const char* format, va_list args) {
   // own texts: that must happen before this call fills the buffers.
   if (!tevtext::language_settled() && has_wide_conversion(format)) {
     lang_get();
+    old_length = static_cast<size_t>(XAR_COUNT(&g_result));
     earlier.begin = reinterpret_cast<uintptr_t>(g_result);
-    earlier.end = earlier.begin + static_cast<uintptr_t>(XAR_COUNT(&g_result));
+    earlier.end = earlier.begin + old_length;
   }
 
   va_list ap;
   va_copy(ap, args);
-  g_out.start();
+  g_out.start(old_length);
   bool ok = true;
   const char* p = format;
   while (ok && *p != '\0') {
