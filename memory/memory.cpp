@@ -251,11 +251,11 @@ extern "C" int rlsmem(void* block) {
     g_last_size = c.previous_size;
   }
   g_areas.erase(c.slot);
-  area->previous = nullptr;
-  tail_at(area, c.size)->next = nullptr;
 
   // Use after release then shows as 0xFF bytes; large areas are marked at
   // both ends only, so releasing costs at most 2 * kEndFill bytes of writes.
+  // Either way the fill covers the header and the tail: the area's own
+  // links end up cleared with the rest.
   const uint32_t size = area_size(c.size);
   char* bytes = reinterpret_cast<char*>(area);
   if (size < kWholeFillBelow) {
