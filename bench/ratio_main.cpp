@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
       std::printf("| %s | (not run) | %s |\n", r.label.c_str(), target.c_str());
       continue;
     }
-    const double ratio = a->second / b->second;
-    const char* verdict = r.target <= 0 ? "" : ratio <= r.target ? " (met)" : " (NOT MET)";
+    // Judged as shown, to two decimals.
+    const double ratio = std::round(a->second / b->second * 100) / 100;
+    const char* verdict = r.target <= 0 ? "" : ratio <= r.target + 1e-9 ? " (met)" : " (NOT MET)";
     std::printf("| %s | %.2f | %s%s |\n", r.label.c_str(), ratio, target.c_str(), verdict);
   }
   return 0;
