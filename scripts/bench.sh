@@ -24,15 +24,15 @@ done
 
 bash scripts/setup.sh
 cmake --preset i386 >/dev/null
-cmake --build --preset i386 -j "$(nproc)" --target bench_binding bench_runtime bench_text write_held_open tevhost sample \
-  >/dev/null
+cmake --build --preset i386 -j "$(nproc)" --target tev_benchmarks tevhost sample >/dev/null
 
 out=build/i386/bench
 table=$(mktemp)
 trap 'rm -f "$table"' EXIT
-for program in bench_binding bench_runtime bench_text; do
-  echo "running $program" >&2
-  "${runner[@]}" "$out/$program" --tev_rounds="$rounds" | grep '^| ' | grep -v -e '^| what ' -e '^|---' >>"$table"
+for program in "$out"/bench_*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  echo "running $(basename "$program")" >&2
+  "${runner[@]}" "$program" --tev_rounds="$rounds" | grep '^| ' | grep -v -e '^| what ' -e '^|---' >>"$table"
 done
 echo "running the scaling rows" >&2
 scaling=$(/usr/bin/python3 bench/scaling.py --host build/i386/host/tevhost --plugin build/i386/sample/sample.so \
