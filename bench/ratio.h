@@ -6,8 +6,9 @@
 // prints time(ours) / time(baseline) after all benchmarks have run, each
 // time the best (lowest CPU time per iteration) of the rounds run
 // (--tev_rounds=N, 5 unless given; each round runs every benchmark once),
-// beside the target the ratio must meet (none when left out). The table is Markdown, one row per ratio, so that
-// scripts/bench.sh can gather the rows of every program into one.
+// beside the target the ratio must meet (none when left out). The table
+// is Markdown, one row per ratio, so that scripts/bench.sh can gather the
+// rows of every program into one.
 #ifndef TEV_BENCH_RATIO_H
 #define TEV_BENCH_RATIO_H
 

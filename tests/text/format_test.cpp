@@ -213,7 +213,8 @@ TEST(FormatterLimits, HugeWidthOrPrecisionIsRefusedFromTheNumber) {
     }
   });
   std::string expected;
-  for (const Case& c : cases) expected += std::string(c.label) + ": " + (c.expected ? c.expected : "(null)") + "\n";
+  for (const Case& c : cases)
+    expected += std::string(c.label) + ": " + (c.expected ? c.expected : "(null)") + "\n";
   EXPECT_TRUE(child.exited) << "signal " << child.signal;
   EXPECT_EQ(child.out, expected);
 }
