@@ -66,10 +66,13 @@ void BM_vector_push_back(benchmark::State& state) {
 }
 BENCHMARK(BM_vector_push_back);
 
-TEV_BENCH_RATIO("getmem+rlsmem / malloc+memset+free, 64 B", "BM_getmem_rlsmem/64", "BM_malloc_memset_free/64");
-TEV_BENCH_RATIO("getmem+rlsmem / malloc+memset+free, 1 KiB", "BM_getmem_rlsmem/1024", "BM_malloc_memset_free/1024");
-TEV_BENCH_RATIO("getmem+rlsmem / malloc+memset+free, 64 KiB", "BM_getmem_rlsmem/65536",
-                "BM_malloc_memset_free/65536");
-TEV_BENCH_RATIO("4096 x 1-byte XAR_APPEND / vector::push_back", "BM_xar_append_byte", "BM_vector_push_back");
+TEV_BENCH_RATIO("getmem+rlsmem 64 B / malloc+memset+free", "BM_getmem_rlsmem/64", "BM_malloc_memset_free/64",
+                1.5);
+TEV_BENCH_RATIO("getmem+rlsmem 1 KiB / malloc+memset+free", "BM_getmem_rlsmem/1024",
+                "BM_malloc_memset_free/1024", 1.5);
+TEV_BENCH_RATIO("getmem+rlsmem 64 KiB / malloc+memset+free", "BM_getmem_rlsmem/65536",
+                "BM_malloc_memset_free/65536", 1.2);
+TEV_BENCH_RATIO("1-byte XAR_APPEND in a loop / std::vector::push_back", "BM_xar_append_byte",
+                "BM_vector_push_back", 2.5);
 
 }  // namespace

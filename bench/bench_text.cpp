@@ -13,16 +13,16 @@
 
 namespace {
 
-// The handshake's menus directory format.
-constexpr const char* kDirectoryFormat = "%s%ctext%c%s%cmenus";
+// The handshake's text directory format.
+constexpr const char* kDirectoryFormat = "%s%ctext%c%s";
 constexpr const char* kBase = "/opt/vorn/plugins/sample";
-constexpr const char* kNumericFormat = "n=%d x=%5.2f y=%e id=%x";
+constexpr const char* kNumericFormat = "%d %f %e";
 
 void BM_TevSprintfDirectory(benchmark::State& state) {
   lang_set(0);
   char dest[264];
   for (auto _ : state) {
-    tev_sprintf(dest, kDirectoryFormat, kBase, '\\', '\\', "usascii", '\\');
+    tev_sprintf(dest, kDirectoryFormat, kBase, '\\', '\\', "usascii");
     benchmark::DoNotOptimize(dest);
   }
 }
@@ -31,7 +31,7 @@ BENCHMARK(BM_TevSprintfDirectory);
 void BM_SnprintfDirectory(benchmark::State& state) {
   char dest[264];
   for (auto _ : state) {
-    std::snprintf(dest, sizeof dest, kDirectoryFormat, kBase, '\\', '\\', "usascii", '\\');
+    std::snprintf(dest, sizeof dest, kDirectoryFormat, kBase, '\\', '\\', "usascii");
     benchmark::DoNotOptimize(dest);
   }
 }
@@ -41,7 +41,7 @@ void BM_TevSprintfNumeric(benchmark::State& state) {
   lang_set(0);
   char dest[128];
   for (auto _ : state) {
-    tev_sprintf(dest, kNumericFormat, 42, 3.14159, 12345.678, 0xBEEF);
+    tev_sprintf(dest, kNumericFormat, 42, 3.14159, 12345.678);
     benchmark::DoNotOptimize(dest);
   }
 }
@@ -50,7 +50,7 @@ BENCHMARK(BM_TevSprintfNumeric);
 void BM_SnprintfNumeric(benchmark::State& state) {
   char dest[128];
   for (auto _ : state) {
-    std::snprintf(dest, sizeof dest, kNumericFormat, 42, 3.14159, 12345.678, 0xBEEF);
+    std::snprintf(dest, sizeof dest, kNumericFormat, 42, 3.14159, 12345.678);
     benchmark::DoNotOptimize(dest);
   }
 }
@@ -137,11 +137,16 @@ void BM_IconvToNarrow(benchmark::State& state) {
 }
 BENCHMARK(BM_IconvToNarrow)->Arg(0)->Arg(1);
 
-TEV_BENCH_RATIO("tev_sprintf / snprintf, directory format", "BM_TevSprintfDirectory", "BM_SnprintfDirectory");
-TEV_BENCH_RATIO("tev_sprintf / snprintf, numeric format", "BM_TevSprintfNumeric", "BM_SnprintfNumeric");
-TEV_BENCH_RATIO("strtows / iconv, 1 KiB, language 0", "BM_Strtows/0", "BM_IconvToWide/0");
-TEV_BENCH_RATIO("strtows / iconv, 1 KiB, language 1", "BM_Strtows/1", "BM_IconvToWide/1");
-TEV_BENCH_RATIO("wstostr / iconv, 1 KiB, language 0", "BM_Wstostr/0", "BM_IconvToNarrow/0");
-TEV_BENCH_RATIO("wstostr / iconv, 1 KiB, language 1", "BM_Wstostr/1", "BM_IconvToNarrow/1");
+TEV_BENCH_RATIO("tev_sprintf \"%s%ctext%c%s\" (directories) / snprintf", "BM_TevSprintfDirectory",
+                "BM_SnprintfDirectory", 1.0);
+TEV_BENCH_RATIO("tev_sprintf \"%d %f %e\" / snprintf", "BM_TevSprintfNumeric", "BM_SnprintfNumeric", 1.4);
+TEV_BENCH_RATIO("strtows 1 KiB, single-byte language / one whole-string iconv call", "BM_Strtows/0",
+                "BM_IconvToWide/0", 0.5);
+TEV_BENCH_RATIO("wstostr 1 KiB, single-byte language / one whole-string iconv call", "BM_Wstostr/0",
+                "BM_IconvToNarrow/0", 0.5);
+TEV_BENCH_RATIO("strtows 1 KiB, language 1 / one whole-string iconv call", "BM_Strtows/1", "BM_IconvToWide/1",
+                1.0);
+TEV_BENCH_RATIO("wstostr 1 KiB, language 1 / one whole-string iconv call", "BM_Wstostr/1",
+                "BM_IconvToNarrow/1", 1.0);
 
 }  // namespace

@@ -10,8 +10,9 @@
 
 namespace tevbind {
 
-// The host's context word: all bits set until start-up stores it.
-extern TevWord host_context;
+// The host's context word: all bits set until start-up stores it. (The
+// forwarding stubs read it by its assembler name.)
+extern TevWord host_context __asm__("tevbind_host_context");
 // The host's entry table; null and 0 until a start-up passes the version
 // check.
 extern const HostEntry* entry_table;

@@ -33,9 +33,10 @@ TevHostFunction resolve_entry(EntrySite& site) {
 
 }  // namespace tevbind
 
-// A binary search that narrows to two candidates and tests both. Only
-// records 0 .. entry_count-1 are ever read, whatever their order; without a
-// table (before start-up, or an empty one) no record is read at all.
+// A binary search over records 0 .. entry_count-1 that stops at the first
+// record of that name. Over a sorted table it finds what the host's own
+// search finds; whatever the order, it reads no record outside the table,
+// and without a table (before start-up, or an empty one) none at all.
 extern "C" TevHostFunction find_host_entry(const char* name) {
   using tevbind::compare;
   const HostEntry* table = tevbind::entry_table;
@@ -44,15 +45,15 @@ extern "C" TevHostFunction find_host_entry(const char* name) {
   ++tevbind::lookups;
   int lo = 0;
   int hi = count - 1;
-  while (lo + 1 < hi) {
+  while (lo <= hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (compare(name, table[mid]) < 0)
+    const int c = compare(name, table[mid]);
+    if (c == 0) return table[mid].function;
+    if (c < 0)
       hi = mid - 1;
     else
-      lo = mid;
+      lo = mid + 1;
   }
-  if (compare(name, table[lo]) == 0) return table[lo].function;
-  if (compare(name, table[hi]) == 0) return table[hi].function;
   return nullptr;
 }
 

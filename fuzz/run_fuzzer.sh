@@ -26,9 +26,19 @@ else
   bound=(-runs="$runs")
 fi
 
+# The inputs to start from are named one by one: under qemu-i386 the
+# fuzzer's own listing of a folder can come back empty (the folder's
+# entries do not fit the 32-bit calls it makes). New inputs still go to
+# WORK/corpus.
+inputs=$work/inputs.txt
+shopt -s nullglob
+files=("$seeds"/* "$work/corpus"/*)
+shopt -u nullglob
+(IFS=,; printf '%s' "${files[*]}") >"$inputs"
+
 log=$work/run.log
 "$@" "${common[@]}" "${bound[@]}" -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
-  "$work/corpus" "$seeds" >"$log" 2>&1
+  -seed_inputs=@"$inputs" "$work/corpus" >"$log" 2>&1
 status=$?
 grep -E '^(stat::number_of_executed_units|Done|#[0-9]+.*DONE)' "$log" | tail -n 2
 [ "$status" -eq 0 ] && exit 0

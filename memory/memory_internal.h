@@ -42,6 +42,9 @@ inline AreaTail* tail_of(AreaHeader* area) {
 // The ends of the chain.
 AreaHeader* chain_first();
 AreaHeader* chain_last();
+// Whether area is a live area whose header holds the size it was given;
+// reads the header only when the area is live.
+bool area_is_live(const AreaHeader* area);
 
 // The heap underneath the manager. Every malloc, realloc and free goes
 // through this one table, so a test can make a chosen request fail or look
@@ -56,9 +59,9 @@ Heap set_heap(const Heap& heap);
 // The standard library's malloc, realloc and free.
 Heap standard_heap();
 
-// Walks the chain forwards and backwards without changing it. Returns the
-// blocks in chain order; when the links disagree, sets *problem to what is
-// wrong (empty when the chain is sound).
+// Walks the chain forwards and backwards without changing it, following
+// only links to live areas. Returns the blocks in chain order; when the links disagree, sets *problem to what
+// is wrong (empty when the chain is sound).
 inline std::vector<void*> walk_chain(std::string* problem) {
   std::vector<void*> blocks;
   problem->clear();
@@ -70,6 +73,10 @@ inline std::vector<void*> walk_chain(std::string* problem) {
   }
   const AreaHeader* expected_previous = nullptr;
   for (AreaHeader* area = first; area != nullptr; area = tail_of(area)->next) {
+    if (!area_is_live(area)) {
+      *problem = "area " + std::to_string(blocks.size()) + " is not a live area of its size";
+      return blocks;
+    }
     if (area->previous != expected_previous) {
       *problem = "backward link of area " + std::to_string(blocks.size()) + " is wrong";
       return blocks;

@@ -1,30 +1,30 @@
-// The narrow code page on POSIX: our own MultiByteToWideChar,
-// WideCharToMultiByte, IsDBCSLeadByte and GetLastError over glibc's iconv.
+// Code pages on POSIX: our own MultiByteToWideChar, WideCharToMultiByte,
+// IsDBCSLeadByteEx and GetLastError over glibc's iconv.
 //
-// Windows has one system-wide ANSI code page; here each language gets a
-// code page of its own (CP932 for language 1, CP1252 for the Western
-// languages, and so on; see kDefaultCodePages), unless the environment
-// variable TEV_CODEPAGE names another one for every language. Each code
-// page is opened once: its two iconv descriptors, its lead bytes and the
-// unit of every single byte are set up on first use and kept for the life
-// of the process, so a conversion of one character costs a table lookup.
+// A code page is known by its Windows number, whose iconv name is "CP" and
+// the number unless kNamed says otherwise; a name iconv knows by no number
+// gets a number of its own above 0xFFFF. The ANSI code page (PLAT_CP_ACP)
+// is CP1252 here. Each code page is opened once: its two iconv descriptors,
+// its lead bytes and the unit of every single byte are set up on first use
+// and kept for the life of the process, so a conversion of one character
+// costs a table lookup.
 //
 // Input that the code page does not define is handled the way the Win32
 // calls do without their strict flags: a narrow byte that starts no valid
 // character becomes U+FFFD, a unit that the code page cannot represent
 // becomes the default character "?". With MB_ERR_INVALID_CHARS or
 // WC_ERR_INVALID_CHARS such input fails with ERROR_NO_UNICODE_TRANSLATION.
-#include "platform/platform.h"
+#include <iconv.h>
+#include <strings.h>
 
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 #include <string>
 
-#include "tev/tev_text.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -38,22 +38,19 @@ constexpr char16_t kReplacement = 0xFFFD;  // unit of a byte sequence the code p
 constexpr char16_t kNoUnit = 0xFFFF;       // in unit_of_byte: the byte alone gives no unit
 constexpr char kDefaultChar = '?';         // narrow form of a unit the code page cannot represent
 
-// Code page of each language id when TEV_CODEPAGE names none; ids outside
-// the table take the last entry.
-constexpr std::array<const char*, 13> kDefaultCodePages = {
-    "CP1252",  // 0 usascii
-    "CP932",   // 1 japanese (Shift_JIS: the EUC-JP converters rely on it)
-    "CP1252",  // 2 french
-    "CP1252",  // 3 german
-    "CP1251",  // 4 russian
-    "CP1252",  // 5 italian
-    "UTF-8",   // 6 custom locale, multibyte
-    "CP1252",  // 7 spanish
-    "CP949",   // 8 korean
-    "CP950",   // 9 chinese_tw
-    "CP936",   // 10 chinese_cn
-    "CP1252",  // 11 custom locale, single-byte
-    "CP1252",  // any other id
+constexpr unsigned kAnsiCodePage = 1252;  // what PLAT_CP_ACP stands for
+constexpr unsigned kFirstPrivate = 0x10000;
+
+// Code pages whose iconv name is not "CP" and their number.
+struct NamedPage {
+  unsigned number;
+  const char* name;
+};
+constexpr NamedPage kNamed[] = {
+    {65001, "UTF-8"},      {54936, "GB18030"},    {20932, "EUC-JP"},      {20866, "KOI8-R"},
+    {21866, "KOI8-U"},     {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"}, {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"}, {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
 };
 
 // Narrow form of one unit, cached for code pages whose characters take at
@@ -65,6 +62,7 @@ struct NarrowChar {
 };
 
 struct CodePage {
+  unsigned number = 0;
   std::string name;
   iconv_t to_wide = reinterpret_cast<iconv_t>(-1);    // code page -> UTF-16LE
   iconv_t to_narrow = reinterpret_cast<iconv_t>(-1);  // UTF-16LE -> code page
@@ -76,10 +74,9 @@ struct CodePage {
 };
 
 unsigned long g_last_error = 0;
-std::array<CodePage*, 16> g_pages{};               // every code page opened so far
-std::array<CodePage*, kDefaultCodePages.size()> g_page_of_language{};
-bool g_override_read = false;
-std::string g_override;  // from TEV_CODEPAGE, empty when not set
+std::array<CodePage*, 32> g_pages{};  // every code page opened so far
+CodePage* g_recent = nullptr;         // the one asked for last
+unsigned g_next_private = kFirstPrivate;
 
 int fail(unsigned long code) {
   g_last_error = code;
@@ -129,50 +126,43 @@ void build_tables(CodePage& page) {
   if (!page.double_byte) page.lead.fill(false);
 }
 
-CodePage* open_page(const std::string& name) {
+std::string name_of(unsigned number) {
+  for (const NamedPage& n : kNamed)
+    if (n.number == number) return n.name;
+  return "CP" + std::to_string(number);
+}
+
+// The code page of that number and name, opened on first use. Null when
+// every slot is taken.
+CodePage* open_page(unsigned number, const std::string& name) {
   for (CodePage* page : g_pages)
     if (page != nullptr && page->name == name) return page;
-  CodePage* page = new CodePage;
-  page->name = name;
-  page->to_wide = iconv_open("UTF-16LE", name.c_str());
-  page->to_narrow = iconv_open(name.c_str(), "UTF-16LE");
-  page->usable = page->to_wide != reinterpret_cast<iconv_t>(-1) && page->to_narrow != reinterpret_cast<iconv_t>(-1);
-  if (page->usable) build_tables(*page);
-  for (CodePage*& slot : g_pages)
-    if (slot == nullptr) {
-      slot = page;
-      break;
-    }
-  return page;
-}
-
-// TEV_CODEPAGE as an iconv name: a bare Windows code page number n stands
-// for "CPn" (65001 for UTF-8).
-void read_override() {
-  g_override_read = true;
-  const char* value = std::getenv("TEV_CODEPAGE");
-  if (value == nullptr || *value == '\0' || std::strlen(value) > 40) return;
-  std::string name(value);
-  bool digits = true;
-  for (char c : name) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-  if (digits) name = name == "65001" ? "UTF-8" : "CP" + name;
-  g_override = name;
-}
-
-CodePage* current_page() {
-  int id = lang_get();
-  size_t slot = id >= 0 && id < static_cast<int>(kDefaultCodePages.size()) - 1 ? static_cast<size_t>(id)
-                                                                                : kDefaultCodePages.size() - 1;
-  CodePage*& page = g_page_of_language[slot];
-  if (page != nullptr) return page;
-  if (!g_override_read) read_override();
-  if (!g_override.empty()) {
-    page = open_page(g_override);
-    if (page->usable) return page;
+  for (CodePage*& slot : g_pages) {
+    if (slot != nullptr) continue;
+    CodePage* page = new CodePage;
+    page->number = number;
+    page->name = name;
+    page->to_wide = iconv_open("UTF-16LE", name.c_str());
+    page->to_narrow = iconv_open(name.c_str(), "UTF-16LE");
+    page->usable =
+        page->to_wide != reinterpret_cast<iconv_t>(-1) && page->to_narrow != reinterpret_cast<iconv_t>(-1);
+    if (page->usable) build_tables(*page);
+    slot = page;
+    return page;
   }
-  // An unknown TEV_CODEPAGE falls back to the language's own code page.
-  page = open_page(kDefaultCodePages[slot]);
-  return page;
+  return nullptr;
+}
+
+// The code page of a number; an unusable one when iconv does not know it.
+const CodePage& page_of(unsigned number) {
+  static const CodePage unusable;
+  if (number == PLAT_CP_ACP) number = kAnsiCodePage;
+  if (g_recent != nullptr && g_recent->number == number) return *g_recent;
+  for (CodePage* page : g_pages)
+    if (page != nullptr && page->number == number) return *(g_recent = page);
+  if (number >= kFirstPrivate) return unusable;
+  CodePage* page = open_page(number, name_of(number));
+  return page != nullptr ? *(g_recent = page) : unusable;
 }
 
 // Collects output units or bytes within a capacity; a capacity of 0 only
@@ -300,55 +290,80 @@ const NarrowChar& narrow_char(CodePage& page, TevWchar unit) {
 
 }  // namespace
 
-extern "C" int plat_mb_to_wide(unsigned flags, const char* src, int src_bytes, TevWchar* dst, int dst_units) {
+extern "C" int plat_mb_to_wide(unsigned codepage, unsigned flags, const char* src, int src_bytes,
+                               TevWchar* dst, int dst_units) {
   if (src == nullptr || src_bytes == 0 || src_bytes < -1 || dst_units < 0 || (dst_units > 0 && dst == nullptr))
     return fail(PLAT_ERROR_INVALID_PARAMETER);
   if ((flags & ~kMbAllowed) != 0 || ((flags & PLAT_MB_PRECOMPOSED) && (flags & kMbComposite)))
     return fail(PLAT_ERROR_INVALID_FLAGS);
-  const CodePage* page = current_page();
-  if (!page->usable) return fail(PLAT_ERROR_INVALID_PARAMETER);
+  const CodePage& page = page_of(codepage);
+  if (!page.usable) return fail(PLAT_ERROR_INVALID_PARAMETER);
   size_t n = src_bytes == -1 ? std::strlen(src) + 1 : static_cast<size_t>(src_bytes);
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(src);
   bool strict = (flags & PLAT_MB_ERR_INVALID_CHARS) != 0;
   Sink<TevWchar> out{dst, dst_units};
-  bool ok = page->double_byte && n <= 2 ? decode_short(*page, bytes, n, strict, out)
-                                        : decode_with_iconv(*page, bytes, n, strict, out);
+  bool ok = page.double_byte && n <= 2 ? decode_short(page, bytes, n, strict, out)
+                                       : decode_with_iconv(page, bytes, n, strict, out);
   if (!ok) return fail(PLAT_ERROR_NO_UNICODE_TRANSLATION);
   if (out.overflow) return fail(PLAT_ERROR_INSUFFICIENT_BUFFER);
   return out.count;
 }
 
-extern "C" int plat_wide_to_mb(unsigned flags, const TevWchar* src, int src_units, char* dst, int dst_bytes) {
+extern "C" int plat_wide_to_mb(unsigned codepage, unsigned flags, const TevWchar* src, int src_units,
+                               char* dst, int dst_bytes) {
   if (src == nullptr || src_units == 0 || src_units < -1 || dst_bytes < 0 || (dst_bytes > 0 && dst == nullptr))
     return fail(PLAT_ERROR_INVALID_PARAMETER);
   if ((flags & ~kWcAllowed) != 0) return fail(PLAT_ERROR_INVALID_FLAGS);
-  CodePage* page = current_page();
-  if (!page->usable) return fail(PLAT_ERROR_INVALID_PARAMETER);
+  CodePage& page = const_cast<CodePage&>(page_of(codepage));
+  if (!page.usable) return fail(PLAT_ERROR_INVALID_PARAMETER);
   size_t n = src_units == -1 ? wide_length(src) + 1 : static_cast<size_t>(src_units);
   bool strict = (flags & kWcErrInvalidChars) != 0;
   Sink<char> out{dst, dst_bytes};
-  if (page->double_byte && n == 1 && !strict) {
-    const NarrowChar& c = narrow_char(*page, src[0]);
+  if (page.double_byte && n == 1 && !strict) {
+    const NarrowChar& c = narrow_char(page, src[0]);
     if (c.kind == 3)
       out.put(kDefaultChar);
     else
       out.put(reinterpret_cast<const char*>(c.bytes), c.kind);
-  } else if (!encode_with_iconv(*page, src, n, strict, out)) {
+  } else if (!encode_with_iconv(page, src, n, strict, out)) {
     return fail(PLAT_ERROR_NO_UNICODE_TRANSLATION);
   }
   if (out.overflow) return fail(PLAT_ERROR_INSUFFICIENT_BUFFER);
   return out.count;
 }
 
-extern "C" int plat_is_lead_byte(unsigned char byte) { return current_page()->lead[byte] ? 1 : 0; }
+extern "C" int plat_is_lead_byte(unsigned codepage, unsigned char byte) {
+  const CodePage& page = page_of(codepage);
+  return page.usable && page.lead[byte] ? 1 : 0;
+}
 
 extern "C" unsigned long plat_last_error(void) { return g_last_error; }
 
-extern "C" const char* plat_codepage_name(void) { return current_page()->name.c_str(); }
+extern "C" const char* plat_codepage_name(unsigned codepage) {
+  const CodePage& page = page_of(codepage);
+  if (page.usable) return page.name.c_str();
+  static std::string unknown;
+  unknown = codepage >= kFirstPrivate ? "" : name_of(codepage);
+  return unknown.c_str();
+}
 
-extern "C" int plat_put_env_copy(const char* entry) {
-  const char* equals = entry != nullptr ? std::strchr(entry, '=') : nullptr;
-  if (equals == nullptr || equals == entry) return -1;
-  std::string name(entry, static_cast<size_t>(equals - entry));
-  return setenv(name.c_str(), equals + 1, 1) == 0 ? 0 : -1;
+extern "C" unsigned plat_codepage_from_name(const char* name) {
+  if (name == nullptr || *name == '\0' || std::strlen(name) > 40) return 0;
+  std::string text(name);
+  const bool cp = text.size() > 2 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'P' || text[1] == 'p');
+  const std::string digits = cp ? text.substr(2) : text;
+  bool numeric = !digits.empty() && digits.size() <= 5;
+  for (char c : digits) numeric = numeric && std::isdigit(static_cast<unsigned char>(c));
+  if (numeric) {
+    const unsigned number = static_cast<unsigned>(std::stoul(digits));
+    if (number == PLAT_CP_ACP || number >= kFirstPrivate) return 0;
+    return page_of(number).usable ? number : 0;
+  }
+  for (const NamedPage& n : kNamed)
+    if (strcasecmp(n.name, name) == 0) return page_of(n.number).usable ? n.number : 0;
+  // A name iconv knows by no number: a number of its own.
+  for (CodePage* page : g_pages)
+    if (page != nullptr && page->name == text) return page->usable ? page->number : 0;
+  CodePage* page = open_page(g_next_private++, text);
+  return page != nullptr && page->usable ? page->number : 0;
 }

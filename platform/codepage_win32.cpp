@@ -1,31 +1,33 @@
-// The narrow code page on Windows: the system's ANSI code page, through
-// the Win32 calls themselves. Wide units are 16 bits on both sides.
-#include "platform/platform.h"
+// Code pages on Windows: the Win32 calls themselves. Wide units are 16
+// bits on both sides.
+#include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <windows.h>
+
+#include "platform/platform.h"
 
 static_assert(sizeof(wchar_t) == sizeof(TevWchar), "Win32 wide characters are 16-bit units");
 
-extern "C" int plat_mb_to_wide(unsigned flags, const char* src, int src_bytes, TevWchar* dst, int dst_units) {
-  return MultiByteToWideChar(CP_ACP, flags, src, src_bytes, reinterpret_cast<wchar_t*>(dst), dst_units);
+extern "C" int plat_mb_to_wide(unsigned codepage, unsigned flags, const char* src, int src_bytes,
+                               TevWchar* dst, int dst_units) {
+  return MultiByteToWideChar(codepage, flags, src, src_bytes, reinterpret_cast<wchar_t*>(dst), dst_units);
 }
 
-extern "C" int plat_wide_to_mb(unsigned flags, const TevWchar* src, int src_units, char* dst, int dst_bytes) {
-  return WideCharToMultiByte(CP_ACP, flags, reinterpret_cast<const wchar_t*>(src), src_units, dst, dst_bytes,
-                             nullptr, nullptr);
+extern "C" int plat_wide_to_mb(unsigned codepage, unsigned flags, const TevWchar* src, int src_units,
+                               char* dst, int dst_bytes) {
+  return WideCharToMultiByte(codepage, flags, reinterpret_cast<const wchar_t*>(src), src_units, dst,
+                             dst_bytes, nullptr, nullptr);
 }
 
-extern "C" int plat_is_lead_byte(unsigned char byte) { return IsDBCSLeadByte(byte) ? 1 : 0; }
+extern "C" int plat_is_lead_byte(unsigned codepage, unsigned char byte) {
+  return IsDBCSLeadByteEx(codepage, byte) ? 1 : 0;
+}
 
 extern "C" unsigned long plat_last_error(void) { return GetLastError(); }
 
-extern "C" const char* plat_codepage_name(void) {
+extern "C" const char* plat_codepage_name(unsigned codepage) {
   static char name[16];
-  std::snprintf(name, sizeof name, "CP%u", static_cast<unsigned>(GetACP()));
+  std::snprintf(name, sizeof name, "CP%u",
+                codepage == PLAT_CP_ACP ? static_cast<unsigned>(GetACP()) : codepage);
   return name;
 }
-
-// _putenv copies the entry into the environment.
-extern "C" int plat_put_env_copy(const char* entry) { return _putenv(entry) == 0 ? 0 : -1; }

@@ -17,15 +17,16 @@ TEV_NORETURN void plat_raise_noncontinuable(void);
 // a path separator, so the library's backslash paths work there too.
 int plat_is_directory(const char* path);
 
-// The narrow code page of text conversion. On Windows it is the system's
-// ANSI code page (CP_ACP) and these are the Win32 calls themselves; on
-// POSIX it is a code page chosen from the current language (CP932 for
-// language 1), or the one named by the environment variable TEV_CODEPAGE,
-// converted with iconv. The functions behave like MultiByteToWideChar,
-// WideCharToMultiByte, IsDBCSLeadByte and GetLastError: a length of -1
-// takes the text with its terminator, a capacity of 0 asks for the size,
-// and a result of 0 is a failure whose code plat_last_error gives.
+// Conversion between narrow text in a code page and wide text. A code
+// page is a Windows code page number; PLAT_CP_ACP is the system's ANSI code
+// page. Windows builds call MultiByteToWideChar, WideCharToMultiByte and
+// IsDBCSLeadByteEx themselves; POSIX builds convert with iconv and behave
+// the same way: a length of -1 takes the text with its terminator, a
+// capacity of 0 asks for the size, and a result of 0 is a failure whose
+// code plat_last_error gives (as GetLastError). Which code page a text is
+// in is for the caller to know; this layer knows nothing of languages.
 enum {
+  PLAT_CP_ACP = 0,
   PLAT_MB_PRECOMPOSED = 0x1,
   PLAT_MB_ERR_INVALID_CHARS = 0x8,
   PLAT_WC_DEFAULTCHAR = 0x40,
@@ -35,12 +36,21 @@ enum {
   PLAT_ERROR_INVALID_FLAGS = 1004,
   PLAT_ERROR_NO_UNICODE_TRANSLATION = 1113
 };
-int plat_mb_to_wide(unsigned flags, const char* src, int src_bytes, TevWchar* dst, int dst_units);
-int plat_wide_to_mb(unsigned flags, const TevWchar* src, int src_units, char* dst, int dst_bytes);
-int plat_is_lead_byte(unsigned char byte);
+int plat_mb_to_wide(unsigned codepage, unsigned flags, const char* src, int src_bytes, TevWchar* dst,
+                    int dst_units);
+int plat_wide_to_mb(unsigned codepage, unsigned flags, const TevWchar* src, int src_units, char* dst,
+                    int dst_bytes);
+int plat_is_lead_byte(unsigned codepage, unsigned char byte);
 unsigned long plat_last_error(void);
-// Name of the narrow code page in use, such as "CP932".
-const char* plat_codepage_name(void);
+// Name of a code page, such as "CP932" ("CP1252" for the ANSI code page of
+// a Windows system set up for Western Europe).
+const char* plat_codepage_name(unsigned codepage);
+#ifndef _WIN32
+// The code page of a name: an iconv name ("CP932", "UTF-8", "GB18030",
+// "ISO-8859-5", ...) or a bare code page number ("932", "65001"); 0 when
+// iconv cannot convert it.
+unsigned plat_codepage_from_name(const char* name);
+#endif
 // Puts the entry "NAME=VALUE" into the process environment; the
 // environment keeps a copy of its own. 0 on success.
 int plat_put_env_copy(const char* entry);

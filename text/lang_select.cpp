@@ -50,6 +50,8 @@ extern "C" const char* lang_setting(void) {
   const char* tev_lang = std::getenv("TEV_LANG");
   if (tev_lang != nullptr) {
     if (lang_id_from_name(tev_lang) == -2) {
+      // "WANRNING" is spelt so on purpose: it is the message users and
+      // their scripts know, and it stays exactly as it is.
       tev_printf("WANRNING: TEV_LANG=%s is an invalid setting.\n", tev_lang);
     } else {
       put_lang_entry(tev_lang);

@@ -1,4 +1,16 @@
 // Pieces the text folder shares between its files (not public).
+//
+// Three files of this folder call each other, on purpose and in a ring:
+// - lang_select.cpp settles the language; its warning about TEV_LANG goes
+//   out through the formatter (tev_printf), and its LANG entry is built with
+//   it (tev_sprintf);
+// - format.cpp converts wide-string arguments (convert.cpp), and before it
+//   fills its buffers it settles the language itself (lang_get), because
+//   settling may format and would overwrite the text being built;
+// - convert.cpp reads the language at every call (lang_get), which
+//   settles it on the first conversion of the process.
+// Settling runs once: lang_set marks the language settled before anything
+// formats, so the ring never turns twice.
 #ifndef TEV_TEXT_INTERNAL_H
 #define TEV_TEXT_INTERNAL_H
 
@@ -6,6 +18,11 @@ namespace tevtext {
 
 // True once the language of the process has been chosen (or set).
 bool language_settled();
+
+// The narrow code page (a Windows code page number, for platform.h) of a
+// language, and of the current language.
+unsigned codepage_of(int language);
+unsigned codepage();
 
 // Steps of the formatter, applied to a conversion's rendered text.
 // Exponent rule for a floating conversion whose field has "e" or "E": an

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+// The functions themselves, not the inline paths of the public header.
+#define TEV_XARRAY_OUT_OF_LINE
 #include "memory/memory_internal.h"
 #include "tev/tev_diag.h"
 #include "tev/tev_memory.h"

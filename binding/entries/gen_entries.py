@@ -245,6 +245,27 @@ def word_signature(e):
     return f"{result} {e.api}({word_params(e.words)})"
 
 
+def stubbed(e):
+    """Whether the entry follows the plain protocol, which the stubs of
+    forward.h implement on i386 ELF."""
+    return not (e.has("T") or e.has("M") or e.has("C") or e.has("F"))
+
+
+def site_label(e):
+    """The assembler name of the entry's site."""
+    return f"tevbind_site_{e.api}"
+
+
+def site_declaration(e):
+    return f'EntrySite {e.api} __asm__("{site_label(e)}")'
+
+
+def stub_line(e):
+    miss = e.miss if e.miss is not None else -1
+    result = 0 if e.has("N") else 1
+    return f'"tevbind_forward {e.api}, {site_label(e)}, {e.words}, {miss}, {result}\\n"'
+
+
 def write_entries(entries, out):
     lines = [
         f"// {GENERATED}",
@@ -255,10 +276,21 @@ def write_entries(entries, out):
         "namespace tevbind::site {",
     ]
     for e in entries:
-        lines.append(f"EntrySite {e.api} = {{nullptr, {c_string(e.name)}, {c_string(e.report)}}};")
-    lines += ["}  // namespace tevbind::site", "", 'extern "C" {', ""]
+        lines.append(f"{site_declaration(e)} = {{nullptr, {c_string(e.name)}, {c_string(e.report)}}};")
+    lines += ["}  // namespace tevbind::site", ""]
+    stubs = [e for e in entries if stubbed(e)]
+    lines += ["#if TEVBIND_ENTRY_STUBS", "asm(TEVBIND_STUB_MACRO);", "asm("]
+    lines += [f"    {stub_line(e)}" for e in stubs]
+    lines += [");", 'extern "C" {']
+    lines += [f"{word_signature(e)};" for e in stubs]
+    lines += ['}  // extern "C"', "#endif", "", 'extern "C" {', "", "#if !TEVBIND_ENTRY_STUBS"]
+    for e in stubs:
+        lines.append(f"{word_signature(e)} {{")
+        lines.append(f"  {entry_body(e)}")
+        lines.append("}")
+    lines += ["#endif", ""]
     # Entries with a further step call other entries: define those last.
-    for e in sorted(entries, key=lambda e: e.has("F")):
+    for e in sorted((e for e in entries if not stubbed(e)), key=lambda e: e.has("F")):
         lines.append(f"{word_signature(e)} {{")
         lines.append(f"  {entry_body(e)}")
         lines.append("}")
@@ -275,7 +307,7 @@ def write_info(entries, out):
         "namespace tevbind::site {",
     ]
     for e in entries:
-        lines.append(f"extern EntrySite {e.api};")
+        lines.append(f"extern {site_declaration(e)};")
     lines += ["}  // namespace tevbind::site", "", 'extern "C" {']
     for e in entries:
         lines.append(f"{word_signature(e)};")

@@ -10,6 +10,7 @@
 // again, as units, from tev_swprintf into exactly the room it promises.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ const char* g_pool[kWords];
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A wide text that does not convert is reported on standard output.
+  std::freopen("/dev/null", "w", stdout);
   std::memset(g_long, 'x', sizeof g_long - 4);
   g_long[100] = '/';
   return 0;
@@ -65,12 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the pool's texts; the rest: the format, up to its first zero byte.
   lang_set(data[0] & 1);
   for (int i = 0; i < kWords; ++i) g_pool[i] = text_for(static_cast<uint8_t>(data[0] >> 1) + i);
-  const std::string format(reinterpret_cast<const char*>(data + 1), strnlen(reinterpret_cast<const char*>(data + 1), size - 1));
+  const std::string format(reinterpret_cast<const char*>(data + 1),
+                           strnlen(reinterpret_cast<const char*>(data + 1), size - 1));
 
   const char* shared = tev_sprintf(nullptr, format.c_str(), TEV_POOL);
   if (shared == nullptr) {
     std::vector<char> untouched(8, '\x55');
-    tevfuzz::check(tev_sprintf(untouched.data(), format.c_str(), TEV_POOL) == nullptr, "fails once, fails again");
+    tevfuzz::check(tev_sprintf(untouched.data(), format.c_str(), TEV_POOL) == nullptr,
+                   "fails once, fails again");
     tevfuzz::check(untouched[0] == '\x55', "a failed call wrote its destination");
     return 0;
   }
@@ -78,12 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tevfuzz::check(text.size() < 2047984, "a result beyond the buffer's limit");
 
   std::vector<char> dest(text.size() + 1);
-  tevfuzz::check(tev_sprintf(dest.data(), format.c_str(), TEV_POOL) == dest.data(), "no result with a destination");
+  tevfuzz::check(tev_sprintf(dest.data(), format.c_str(), TEV_POOL) == dest.data(),
+                 "no result with a destination");
   tevfuzz::check(text == dest.data(), "another text with a destination");
 
   std::vector<TevWchar> wide(text.size() + 1);
   const int units = tev_swprintf(wide.data(), format.c_str(), TEV_POOL);
-  tevfuzz::check(units >= 0 && static_cast<size_t>(units) <= text.size() && wide[static_cast<size_t>(units)] == 0,
-                 "tev_swprintf's count or terminator");
+  tevfuzz::check(
+      units >= 0 && static_cast<size_t>(units) <= text.size() && wide[static_cast<size_t>(units)] == 0,
+      "tev_swprintf's count or terminator");
   return 0;
 }

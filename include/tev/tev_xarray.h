@@ -14,6 +14,8 @@
 #ifndef TEV_XARRAY_H
 #define TEV_XARRAY_H
 
+#include <string.h>
+
 #include "tev_base.h"
 
 TEV_EXTERN_C_BEGIN
@@ -44,6 +46,130 @@ void XAR_FREE(void* array);
    header) is given; 0, after a printed line, when that passes the limit.
    Used by XAR_EXTEND. */
 int32_t XAR_PRE_RELOC(void* block, int32_t n);
+
+/* The inline paths. XAR_APPEND, XAR_EXTEND and XAR_COUNT are also macros
+   that do the common case in line: an array whose marks and sizes are
+   sound and that has room. Anything else (no array, a damaged or foreign
+   one, growth, a count of 0 or less) goes to the function of the same name
+   above, which reports and grows exactly as it always does; it is still a
+   function that other languages and taking its address reach. Define
+   TEV_XARRAY_OUT_OF_LINE before including this header to have the
+   functions only.
+
+   The checks read the block as the library lays it out: the memory
+   manager's area header (the block's size) 8 bytes before the array's
+   header, the header 8 bytes before element 0 (size in 8-byte units in
+   bits 0-18, element size, the mark 'X' 'H'), and the trailer in the last
+   8 bytes of the block (the mark 'X' 'T', the move counter, the count). */
+#if !defined(TEV_XARRAY_OUT_OF_LINE)
+
+/* The trailer of the array variable *array when its marks are sound and
+   its block has the size its header gives, else null; with its element
+   size and the bytes of its room. (A header of fewer than 2 units would put
+   the trailer over a header, where no tail mark can be.) */
+static inline unsigned char* tev_xar_inline_trailer(void* array, uint32_t* elem_size, uint32_t* room_bytes) {
+  unsigned char* e;
+  unsigned char* trailer;
+  uint32_t head, units_bytes, block_bytes;
+  uint16_t mark, size;
+  if (array == NULL) return NULL;
+  memcpy(&e, array, sizeof e);
+  if (e == NULL) return NULL;
+  memcpy(&mark, e - 2, sizeof mark);
+  if (mark != 0x4858u) return NULL;
+  memcpy(&head, e - 8, sizeof head);
+  memcpy(&block_bytes, e - 16, sizeof block_bytes);
+  units_bytes = (head & 0x7FFFFu) * 8u;
+  if (block_bytes != units_bytes) return NULL;
+  trailer = e + units_bytes - 16u;
+  memcpy(&mark, trailer, sizeof mark);
+  if (mark != 0x5458u) return NULL;
+  memcpy(&size, e - 4, sizeof size);
+  *elem_size = size;
+  *room_bytes = units_bytes - 16u;
+  return trailer;
+}
+
+/* Whether count elements of elem_size bytes overrun a room of room_bytes
+   (or the element size is 0); their bytes in *bytes when they do not. */
+static inline int tev_xar_inline_overrun(uint32_t count, uint32_t elem_size, uint32_t room_bytes,
+                                         uint32_t* bytes) {
+#if defined(__GNUC__)
+  if (__builtin_mul_overflow(count, elem_size, bytes)) return 1;
+#else
+  uint64_t b = (uint64_t)count * elem_size;
+  if ((b >> 32) != 0) return 1;
+  *bytes = (uint32_t)b;
+#endif
+  return *bytes - 1u >= room_bytes; /* 0 bytes (element size 0) too */
+}
+
+/* n (> 0) more elements in the room the array has: the first of them, or
+   null when that is not the common case. */
+static inline unsigned char* tev_xar_inline_extend(void* array, int32_t n, uint32_t* elem_size) {
+  unsigned char* trailer;
+  uint32_t room_bytes, end;
+  int32_t count;
+  if (n <= 0 || (trailer = tev_xar_inline_trailer(array, elem_size, &room_bytes)) == NULL) return NULL;
+  memcpy(&count, trailer + 4, sizeof count);
+  /* A negative count is beyond any room; a count within it (below 2^22)
+     and n (below 2^31) cannot wrap round. */
+  if ((uint32_t)count > room_bytes ||
+      tev_xar_inline_overrun((uint32_t)count + (uint32_t)n, *elem_size, room_bytes, &end))
+    return NULL;
+  count += n;
+  memcpy(trailer + 4, &count, sizeof count);
+  return *(unsigned char**)array + (end - (uint32_t)n * *elem_size);
+}
+
+static inline void* tev_xar_inline_append(void* array, int32_t n, const void* source) {
+  uint32_t elem_size;
+  unsigned char* r = tev_xar_inline_extend(array, n, &elem_size);
+  size_t bytes;
+  if (r == NULL) return (XAR_APPEND)(array, n, source);
+  if (source != NULL) {
+    bytes = (size_t)n * elem_size;
+    if (bytes == 1) {
+      *r = *(const unsigned char*)source;
+    } else {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 11
+/* The size is the array's, which the compiler cannot know. */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+      memmove(r, source, bytes);
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 11
+#pragma GCC diagnostic pop
+#endif
+    }
+  }
+  return r;
+}
+
+static inline void* tev_xar_inline_extend_or_call(void* array, int32_t n) {
+  uint32_t elem_size;
+  unsigned char* r = tev_xar_inline_extend(array, n, &elem_size);
+  return r != NULL ? r : (XAR_EXTEND)(array, n);
+}
+
+static inline int32_t tev_xar_inline_count(void* array) {
+  unsigned char* trailer;
+  uint32_t elem_size, room_bytes;
+  int32_t count;
+  if ((trailer = tev_xar_inline_trailer(array, &elem_size, &room_bytes)) != NULL) {
+    memcpy(&count, trailer + 4, sizeof count);
+    if ((uint32_t)count <= room_bytes && elem_size != 0 &&
+        (uint64_t)(uint32_t)count * elem_size <= room_bytes)
+      return count;
+  }
+  return (XAR_COUNT)(array);
+}
+
+#define XAR_APPEND(array, n, source) tev_xar_inline_append((array), (n), (source))
+#define XAR_EXTEND(array, n) tev_xar_inline_extend_or_call((array), (n))
+#define XAR_COUNT(array) tev_xar_inline_count((array))
+
+#endif
 
 TEV_EXTERN_C_END
 

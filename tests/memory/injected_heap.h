@@ -28,6 +28,8 @@ class InjectedHeap {
 
   // Request number n from now fails (1: the next one); 0: none does.
   void fail_at(long n) { fail_at_ = n > 0 ? requests_ + n : 0; }
+  // Every request from now fails (or, with false, none does any more).
+  void fail_every(bool on) { fail_every_ = on; }
   long requests() const { return requests_; }
   long failures() const { return failures_; }
 
@@ -42,7 +44,7 @@ class InjectedHeap {
   bool next_fails() {
     ++requests_;
     if (on_request) on_request(requests_);
-    if (requests_ != fail_at_) return false;
+    if (requests_ != fail_at_ && !fail_every_) return false;
     ++failures_;
     return true;
   }
@@ -76,6 +78,7 @@ class InjectedHeap {
   tev::mem::Heap previous_;
   long requests_ = 0;
   long fail_at_ = 0;
+  bool fail_every_ = false;
   long failures_ = 0;
 };
 

@@ -185,6 +185,14 @@ TEST_F(MemoryTest, RelocationSetsTheFlagsAsPassed) {
   rlsmem(block);
 }
 
+// Writes n bytes at p across a heap block's end, which AddressSanitizer
+// would stop before the library could see the damage. (With it, blocks lie
+// apart and the overrun stays in the space between them.)
+__attribute__((no_sanitize("address"), noinline)) void overrun_bytes(void* p, unsigned char value, size_t n) {
+  auto* bytes = static_cast<volatile unsigned char*>(p);
+  for (size_t i = 0; i < n; ++i) bytes[i] = value;
+}
+
 // Damage that the checks catch: one line under the routine's name, then the
 // fatal stop with status 2, or SIGABRT when ALLOW_CRASH is set.
 TEST(MemoryDamage, IsStoppedWithTheRoutinesLine) {
@@ -236,6 +244,79 @@ TEST(MemoryDamage, IsStoppedWithTheRoutinesLine) {
          rlsmem(fake + 8);
        },
        "rlsmem:  " + corrupt},
+      // Damage that sends the links, or the size that places the tail,
+      // anywhere: the check must not follow them.
+      {"12-byte overrun into the next header, release of the next",
+       [&] {
+         void* a = getmem(24);
+         void* b = getmem(24);
+         overrun_bytes(static_cast<char*>(a) + 24, 0x41, 12);
+         rlsmem(b);
+       },
+       "rlsmem:  " + corrupt},
+      {"12-byte overrun into the next header, release of the overrun block",
+       [&] {
+         void* a = getmem(24);
+         getmem(24);
+         overrun_bytes(static_cast<char*>(a) + 24, 0x41, 12);
+         rlsmem(a);
+       },
+       "rlsmem:  " + corrupt},
+      {"12-byte overrun into the next header, relocation of the next",
+       [&] {
+         void* a = getmem(24);
+         void* b = getmem(24);
+         overrun_bytes(static_cast<char*>(a) + 24, 0x41, 12);
+         relocmem(b, 64, 0);
+       },
+       "manage_memory:  " + corrupt},
+      {"damaged size in the header, release",
+       [&] {
+         getmem(24);
+         void* b = getmem(24);
+         getmem(24);
+         area_of(b)->user_bytes = 0x3FFFFFF0;
+         rlsmem(b);
+       },
+       "rlsmem:  " + corrupt},
+      {"damaged previous link in the header, release",
+       [&] {
+         getmem(24);
+         void* b = getmem(24);
+         area_of(b)->previous = reinterpret_cast<tev::mem::AreaHeader*>(0x41414140);
+         rlsmem(b);
+       },
+       "rlsmem:  " + corrupt},
+      {"damaged size of the last area, new area",
+       [&] {
+         void* a = getmem(24);
+         area_of(a)->user_bytes = 0x3FFFFFF0;
+         getmem(8);
+       },
+       "manage_memory:  " + corrupt},
+      {"double release",
+       [&] {
+         void* a = getmem(24);
+         getmem(24);
+         rlsmem(a);
+         rlsmem(a);
+       },
+       "rlsmem:  " + corrupt},
+      {"double release of the only block",
+       [&] {
+         void* a = getmem(5000);
+         rlsmem(a);
+         rlsmem(a);
+       },
+       "rlsmem:  " + corrupt},
+      {"relocation after release",
+       [&] {
+         void* a = getmem(24);
+         getmem(24);
+         rlsmem(a);
+         relocmem(a, 64, 0);
+       },
+       "manage_memory:  " + corrupt},
       {"negative size", [] { getmem(-1); }, ""},
       {"negative size, xarray storage", [] { getmem_xar(-8, 1); }, ""},
   };

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "memory/injected_heap.h"
 #include "platform/platform.h"
 #include "support/child.h"
 #include "tev/tev_text.h"
+#include "text/text_internal.h"
 
 namespace {
 
@@ -133,8 +135,9 @@ TEST(Conversion, EdgeCases) {
       // takes its place, and nothing after the terminator is read.
       {1, nullptr, "\x41\xA4", u"", "0041"},
       {1, nullptr, "\x41\x8E", u"", "0041"},
-      // 0x8F starts no three-byte character here: it converts alone.
-      {1, nullptr, "\x8F\xA1\xA1", u"", "FFFD 3000"},
+      // A three-byte sequence from 0x8F is one character that does not
+      // convert: its zero unit ends the text (EucJpReading shows the rest).
+      {1, nullptr, "\x8F\xA1\xA1", u"", ""},
       // A lead byte at the end of a single-byte language's text converts
       // alone and never takes the terminator as its trail byte.
       {0, "CP932", "\x41\x82", u"", "0041 FFFD"},
@@ -167,15 +170,15 @@ TEST(Conversion, DestinationOfThreeBytesPerUnitIsNeverOverrun) {
   const Case cases[] = {
       {6, "wstostr:ERROR_INSUFFICIENT_BUFFER\n|55 55 55"},  // whole string: fails, stays in its buffer
       {0, "|55 55 55"},                                     // per character: the text ends before it
-      {1, "|55 55 55"},                                     // EUC-JP path
+      // EUC-JP path: four bytes are no EUC-JP, so the character fails.
+      {1, "unicode_str_to_euc_str:Error - 1113\n20|55 55 55"},
   };
   for (const Case& c : cases) {
     std::string out = in_language(c.language, "GB18030", [] {
       const TevWchar wide[] = {0x0080, 0};
       std::vector<char> dst(4 + 3, '\x55');  // 3n + 1 bytes, then three guard bytes
       wstostr(dst.data(), wide);
-      if (dst[0] != '\0') print("not empty");
-      print("|" + hex_bytes(dst.data() + 4, 3));
+      print(hex_bytes(dst.data()) + "|" + hex_bytes(dst.data() + 4, 3));
     });
     EXPECT_EQ(out, c.expected) << "language " << c.language;
   }
@@ -246,6 +249,185 @@ TEST(Conversion, EveryJisCharacterRoundTripsThroughEucJp) {
   EXPECT_EQ(out, "1 0");
 }
 
+// Every unit written as EUC-JP leaves valid EUC-JP (ASCII, a pair of bytes
+// from 0xA1 to 0xFE, or 0x8E and a half-width katakana byte) and reads back
+// in place, between its neighbours: as the code page itself gives it back
+// from its Shift_JIS form, or as one space with a message where that form
+// has no EUC-JP equivalent. No other message is printed.
+TEST(Conversion, WholeBmpThroughEucJp) {
+  std::string out = in_language(1, nullptr, [] {
+    auto is_euc = [](const unsigned char* p) {
+      while (*p != 0) {
+        if (*p < 0x80) {
+          p += 1;
+        } else if (*p == 0x8E && p[1] >= 0xA1 && p[1] <= 0xDF) {
+          p += 2;
+        } else if (*p >= 0xA1 && *p <= 0xFE && p[1] >= 0xA1 && p[1] <= 0xFE) {
+          p += 2;
+        } else {
+          return false;
+        }
+      }
+      return true;
+    };
+    // What the code page gives back for u through its Shift_JIS form, and
+    // whether that form has an EUC-JP equivalent.
+    auto through_code_page = [](TevWchar u, bool* expressible) {
+      unsigned char sjis[4] = {};
+      int n = plat_wide_to_mb(932, 0, &u, 1, reinterpret_cast<char*>(sjis), 4);
+      *expressible = n == 1 ? sjis[0] < 0x80 || (sjis[0] >= 0xA1 && sjis[0] <= 0xDF) : n == 2;
+      if (n == 2) {
+        unsigned char j1 = sjis[0], j2 = sjis[1];
+        sjis_to_jis(&j1, &j2);
+        *expressible = j1 >= 0x21 && j1 <= 0x7E && j2 >= 0x21 && j2 <= 0x7E;
+      }
+      TevWchar back = 0;
+      plat_mb_to_wide(932, PLAT_MB_PRECOMPOSED, reinterpret_cast<char*>(sjis), n, &back, 1);
+      return back;
+    };
+    int not_euc = 0, misplaced = 0, failed = 0, converted = 0;
+    for (unsigned u = 1; u <= 0xFFFF; ++u) {
+      const TevWchar text[] = {'<', static_cast<TevWchar>(u), '>', 0};
+      char narrow[3 * 3 + 1];
+      wstostr(narrow, text);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(narrow);
+      if (!is_euc(bytes) && ++not_euc <= 3)
+        std::printf("U+%04X -> %s is no EUC-JP\n", u, hex_bytes(narrow).c_str());
+      TevWchar back[3 * 3 + 1];
+      strtows(back, narrow);
+      bool expressible = false;
+      const TevWchar expected = through_code_page(static_cast<TevWchar>(u), &expressible);
+      (expressible ? converted : failed) += 1;
+      const std::u16string want = {u'<', expressible ? expected : u' ', u'>'};
+      if (std::u16string(back) != want && ++misplaced <= 3)
+        std::printf("U+%04X -> %s -> %s\n", u, hex_bytes(narrow).c_str(), hex_units(back).c_str());
+    }
+    std::printf("|%d %d %d %d", not_euc, misplaced, converted > 7000, failed);
+  });
+  const size_t bar = out.rfind('|');
+  ASSERT_NE(bar, std::string::npos) << out.substr(0, 2000);
+  int not_euc = -1, misplaced = -1, many = -1, failed = -1;
+  std::sscanf(out.c_str() + bar, "|%d %d %d %d", &not_euc, &misplaced, &many, &failed);
+  EXPECT_EQ(not_euc, 0) << out.substr(0, 2000);
+  EXPECT_EQ(misplaced, 0) << out.substr(0, 2000);
+  EXPECT_EQ(many, 1);
+  // One message for each character that failed, and no other output.
+  std::string messages;
+  for (int i = 0; i < failed; ++i) messages += "unicode_str_to_euc_str:Error - 1113\n";
+  EXPECT_EQ(out.substr(0, bar), messages.substr(0, std::min<size_t>(messages.size(), bar + 1)));
+}
+
+// Characters of the Shift_JIS code page that JIS X 0208 lacks fail, one
+// space in their place, and the text after them is kept.
+TEST(Conversion, ShiftJisExtensionsFailInEucJp) {
+  struct Case {
+    std::u16string wide;
+    int failures;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {u"\u9AD9\u6A4B", 1, "20 B6 B6"},  // the first of two kanji is an extension
+      {u"A\uFA11B", 1, "41 20 42"},      // between two letters
+      {u"\u2170\u3042", 1, "20 A4 A2"},  // a small roman numeral
+      {u"\u9AD9\uFA11", 2, "20 20"},     // two in a row
+      {u"\u2460", 0, "AD A1"},           // row 13 stays as EUC-JP writes it
+  };
+  for (const Case& c : cases) {
+    std::string out = in_language(1, nullptr, [&] { print(to_narrow(c.wide)); });
+    std::string messages;
+    for (int i = 0; i < c.failures; ++i) messages += "unicode_str_to_euc_str:Error - 1113\n";
+    EXPECT_EQ(out, messages + c.expected);
+  }
+}
+
+// The units that strtows writes, terminators included, up to the last one
+// it wrote.
+std::string all_units(const char* narrow) {
+  std::vector<TevWchar> dst(std::strlen(narrow) + 1, 0xAAAA);
+  strtows(dst.data(), narrow);
+  size_t n = dst.size();
+  while (n > 0 && dst[n - 1] == 0xAAAA) --n;
+  return hex_units(dst.data(), n);
+}
+
+// A three-byte sequence from 0x8F (a JIS X 0212 character) is taken whole
+// as one character that does not convert: a zero unit in its place, and the
+// characters after it read as they are.
+TEST(Conversion, EucJpReading) {
+  struct Case {
+    const char* narrow;
+    const char* units;
+  };
+  const Case cases[] = {
+      {"\x8F\xA1\xA1\x41", "0000 0041 0000"},
+      {"\x41\x8F\xB0\xA1\xA4\xA2", "0041 0000 3042 0000"},
+      {"\x8F\xA1", "0000 0000"},
+      {"\x8F", "0000 0000"},
+      {"\x8F\x41\x42", "0000 0041 0042 0000"},
+      {"\x8F\xA1\x41", "0000 0041 0000"},
+      {"\x8F\xA1\xA1\xFF\x41", "0000 0000"},
+      {"\xA4\xA2\x8E\xB1", "3042 FF71 0000"},
+  };
+  for (const Case& c : cases) {
+    std::string out = in_language(1, nullptr, [&] { print(all_units(c.narrow)); });
+    EXPECT_EQ(out, c.units) << hex_bytes(c.narrow);
+  }
+}
+
+// Conversions keep what each character gave in tables: converting a text
+// a first time (the tables filled on the way), a second time (read from
+// them), and with no tables at all (every heap request failing, so that
+// only the per-character way is left) gives the same units and bytes and
+// prints the same messages, in every language class.
+TEST(Conversion, TablesGiveWhatEachCharacterGives) {
+  struct Setting {
+    int language;
+    const char* codepage;
+  };
+  const Setting settings[] = {{0, nullptr}, {4, nullptr}, {0, "CP932"}, {0, "UTF-8"}, {1, nullptr}};
+  // Every byte before and after a letter, every lead byte with every second
+  // byte, and all of the units.
+  std::vector<std::string> narrow;
+  for (int b = 1; b < 256; ++b)
+    narrow.push_back(std::string(1, static_cast<char>(b)) + "A" + static_cast<char>(b));
+  for (int lead : {0x81, 0x88, 0x8E, 0x8F, 0xA4, 0xB0, 0xE0, 0xFC})
+    for (int b = 1; b < 256; ++b) narrow.push_back({static_cast<char>(lead), static_cast<char>(b), 'z'});
+  std::vector<std::u16string> wide;
+  for (unsigned u = 1; u <= 0xFFFF; u += 1)
+    wide.push_back({static_cast<char16_t>(u), u'A', static_cast<char16_t>(u)});
+  auto convert_all = [&] {
+    for (const std::string& n : narrow) print(to_wide(n.c_str()) + "\n");
+    for (const std::u16string& w : wide) print(to_narrow(w) + "\n");
+  };
+  const std::string kOutOfMemory = " Serious error - out of virtual memory. Starting recovery attempt.\n";
+  for (const Setting& s : settings) {
+    SCOPED_TRACE(testing::Message() << "language " << s.language << " " << (s.codepage ? s.codepage : ""));
+    const std::string twice = in_language(s.language, s.codepage, [&] {
+      convert_all();
+      print("--\n");
+      convert_all();
+    });
+    std::string without_tables = in_language(s.language, s.codepage, [&] {
+      tevtest::InjectedHeap heap;
+      heap.fail_every(true);
+      convert_all();
+    });
+    std::string filtered;
+    for (size_t from = 0, at; from < without_tables.size(); from = at + kOutOfMemory.size()) {
+      at = without_tables.find(kOutOfMemory, from);
+      if (at == std::string::npos) at = without_tables.size();
+      filtered.append(without_tables, from, at - from);
+    }
+    without_tables = filtered;
+    const size_t half = twice.find("--\n");
+    ASSERT_NE(half, std::string::npos);
+    const std::string first = twice.substr(0, half);
+    EXPECT_TRUE(first == twice.substr(half + 3)) << "the second time differs";
+    EXPECT_TRUE(first == without_tables) << "the per-character way differs";
+    EXPECT_GT(first.size(), 300000u);
+  }
+}
+
 TEST(Conversion, JisAndShiftJis) {
   struct Pair {
     unsigned char j1, j2, s1, s2;
@@ -301,7 +483,8 @@ TEST(CodePage, ChosenByLanguageAndOverriddenByTheEnvironment) {
       {0, "65001", "UTF-8"},    {4, "no-such-code-page", "CP1251"}, {0, "", "CP1252"},
   };
   for (const Case& c : cases) {
-    std::string out = in_language(c.language, c.override_name, [] { print(plat_codepage_name()); });
+    std::string out =
+        in_language(c.language, c.override_name, [] { print(plat_codepage_name(tevtext::codepage())); });
     EXPECT_EQ(out, c.name) << c.language << " " << (c.override_name ? c.override_name : "");
   }
 }
@@ -309,45 +492,47 @@ TEST(CodePage, ChosenByLanguageAndOverriddenByTheEnvironment) {
 TEST(CodePage, LeadBytes) {
   std::string out = in_language(1, nullptr, [] {
     for (int b : {0x41, 0x80, 0x81, 0x9F, 0xA0, 0xA1, 0xDF, 0xE0, 0xFC, 0xFD})
-      std::printf("%d", plat_is_lead_byte(static_cast<unsigned char>(b)));
+      std::printf("%d", plat_is_lead_byte(tevtext::codepage(), static_cast<unsigned char>(b)));
   });
   EXPECT_EQ(out, "0011000110");
   out = in_language(0, nullptr, [] {
     int leads = 0;
-    for (int b = 0; b < 256; ++b) leads += plat_is_lead_byte(static_cast<unsigned char>(b));
+    for (int b = 0; b < 256; ++b)
+      leads += plat_is_lead_byte(tevtext::codepage(), static_cast<unsigned char>(b));
     std::printf("%d", leads);
   });
   EXPECT_EQ(out, "0");
-  out = in_language(6, nullptr, [] { std::printf("%d", plat_is_lead_byte(0xC3)); });
+  out = in_language(6, nullptr, [] { std::printf("%d", plat_is_lead_byte(tevtext::codepage(), 0xC3)); });
   EXPECT_EQ(out, "0");  // UTF-8 is no double-byte code page
 }
 
 // The platform layer's results and error codes, as the Win32 calls give them.
 TEST(CodePage, ResultsAndErrorCodes) {
   std::string out = in_language(1, nullptr, [] {
+    const unsigned cp = tevtext::codepage();
     TevWchar w[8];
     char n[8];
     const TevWchar wide[] = {0x3042, 'A', 0};
     auto report = [](int r) { std::printf("%d/%lu ", r, r == 0 ? plat_last_error() : 0ul); };
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, w, 8));  // with the terminator
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", 3, w, 8));
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, nullptr, 0));  // size only
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, w, 2));        // too small
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, nullptr, -1, w, 8));
-    report(plat_mb_to_wide(PLAT_MB_PRECOMPOSED, "a", 0, w, 8));
-    report(plat_mb_to_wide(3, "a", -1, w, 8));                                       // both composition flags
-    report(plat_mb_to_wide(0x100, "a", -1, w, 8));
-    report(plat_mb_to_wide(PLAT_MB_ERR_INVALID_CHARS, "\x81\x20", 2, w, 8));         // strict: invalid pair
-    report(plat_mb_to_wide(0, "\x81\x20", 2, w, 8));                                 // U+FFFD, then the blank
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, w, 8));  // with the terminator
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", 3, w, 8));
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, nullptr, 0));  // size only
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "\x82\xA0\x41", -1, w, 2));        // too small
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, nullptr, -1, w, 8));
+    report(plat_mb_to_wide(cp, PLAT_MB_PRECOMPOSED, "a", 0, w, 8));
+    report(plat_mb_to_wide(cp, 3, "a", -1, w, 8));  // both composition flags
+    report(plat_mb_to_wide(cp, 0x100, "a", -1, w, 8));
+    report(plat_mb_to_wide(cp, PLAT_MB_ERR_INVALID_CHARS, "\x81\x20", 2, w, 8));  // strict: invalid pair
+    report(plat_mb_to_wide(cp, 0, "\x81\x20", 2, w, 8));                          // U+FFFD, then the blank
     std::printf("| ");
-    report(plat_wide_to_mb(0, wide, -1, n, 8));
-    report(plat_wide_to_mb(0, wide, -1, nullptr, 0));
-    report(plat_wide_to_mb(0, wide, -1, n, 3));
-    report(plat_wide_to_mb(0x1, wide, -1, n, 8));
-    report(plat_wide_to_mb(PLAT_WC_COMPOSITECHECK | PLAT_WC_DEFAULTCHAR, wide, -1, n, 8));
+    report(plat_wide_to_mb(cp, 0, wide, -1, n, 8));
+    report(plat_wide_to_mb(cp, 0, wide, -1, nullptr, 0));
+    report(plat_wide_to_mb(cp, 0, wide, -1, n, 3));
+    report(plat_wide_to_mb(cp, 0x1, wide, -1, n, 8));
+    report(plat_wide_to_mb(cp, PLAT_WC_COMPOSITECHECK | PLAT_WC_DEFAULTCHAR, wide, -1, n, 8));
     const TevWchar e_acute[] = {0xE9, 0};
-    report(plat_wide_to_mb(0x80, e_acute, -1, n, 8));  // strict: not representable
-    report(plat_wide_to_mb(0, nullptr, -1, n, 8));
+    report(plat_wide_to_mb(cp, 0x80, e_acute, -1, n, 8));  // strict: not representable
+    report(plat_wide_to_mb(cp, 0, nullptr, -1, n, 8));
   });
   EXPECT_EQ(out,
             "3/0 2/0 3/0 0/122 0/87 0/87 0/1004 0/1004 0/1113 2/0 "

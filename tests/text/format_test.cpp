@@ -2,7 +2,9 @@
 // process with language 0 set; those that print, or need language 1 or an
 // unsettled language, run in a child process.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -172,6 +174,90 @@ TEST_F(Formatter, LongOutputGrowsTheBuffers) {
   EXPECT_EQ(tev_sprintf(nullptr, "%s", huge.c_str()), nullptr);
   // And the formatter still works afterwards.
   EXPECT_STREQ(tev_sprintf(nullptr, "%d", 12), "12");
+}
+
+// A field width or precision that makes a text longer than any buffer
+// holds is refused from the number itself, before anything is rendered: the
+// child has one second of processor time, far more than a refusal takes
+// and far less than writing a billion blanks. A precision only shortens a
+// text: on a text argument it may be as large as it likes.
+TEST(FormatterLimits, HugeWidthOrPrecisionIsRefusedFromTheNumber) {
+  struct Case {
+    const char* label;
+    std::function<char*()> call;
+    const char* expected;  // null: refused
+  };
+  const Case cases[] = {
+      {"%999999999d", [] { return tev_sprintf(nullptr, "%999999999d", 1); }, nullptr},
+      {"%.999999999d", [] { return tev_sprintf(nullptr, "%.999999999d", 1); }, nullptr},
+      {"%-999999999x", [] { return tev_sprintf(nullptr, "%-999999999x", 1); }, nullptr},
+      {"%999999999c", [] { return tev_sprintf(nullptr, "%999999999c", 'c'); }, nullptr},
+      {"%999999999.2f", [] { return tev_sprintf(nullptr, "%999999999.2f", 1.0); }, nullptr},
+      {"%.999999999f", [] { return tev_sprintf(nullptr, "%.999999999f", 1.0); }, nullptr},
+      {"%.999999999e", [] { return tev_sprintf(nullptr, "%.999999999e", 1.0); }, nullptr},
+      {"%999999999s", [] { return tev_sprintf(nullptr, "%999999999s", "x"); }, nullptr},
+      {"%999999999ws", [] { return tev_sprintf(nullptr, "%999999999ws", u"x"); }, nullptr},
+      {"%999999999pd", [] { return tev_sprintf(nullptr, "%999999999pd", "x"); }, nullptr},
+      {"after text", [] { return tev_sprintf(nullptr, "ab %d %999999999d", 1, 2); }, nullptr},
+      {"the limit itself", [] { return tev_sprintf(nullptr, "%2047984d", 1); }, nullptr},
+      {"%.999999999s", [] { return tev_sprintf(nullptr, "[%.999999999s]", "abc"); }, "[abc]"},
+      {"%.999999999ws", [] { return tev_sprintf(nullptr, "[%.999999999ws]", u"abc"); }, "[abc]"},
+  };
+  auto child = tevtest::run_in_child([&] {
+    const rlimit one_second = {1, 1};
+    setrlimit(RLIMIT_CPU, &one_second);
+    lang_set(0);
+    for (const Case& c : cases) {
+      const char* r = c.call();
+      std::printf("%s: %s\n", c.label, r != nullptr ? r : "(null)");
+    }
+  });
+  std::string expected;
+  for (const Case& c : cases)
+    expected += std::string(c.label) + ": " + (c.expected ? c.expected : "(null)") + "\n";
+  EXPECT_TRUE(child.exited) << "signal " << child.signal;
+  EXPECT_EQ(child.out, expected);
+}
+
+// Conversions without flags, width or precision are written without
+// sprintf: they give exactly what sprintf gives for them.
+TEST_F(Formatter, PlainConversionsAsSprintfWritesThem) {
+  const int ints[] = {0, 1, -1, 7, 10, -10, 123456789, INT32_MAX, INT32_MIN, 0x7F, 0xFF, 0x100};
+  const char* formats[] = {"%d",  "%i",  "%u",  "%x",  "%X", "%o", "%ld", "%li",
+                           "%lu", "%lx", "%LX", "%lo", "%D", "%U", "%O"};
+  for (const char* format : formats) {
+    for (int v : ints) {
+      char expected[64];
+      std::string theirs = format;
+      for (char& c : theirs) c = c == 'X' || c == '%' ? c : static_cast<char>(std::tolower(c));
+      std::snprintf(expected, sizeof expected, ("<" + theirs + ">").c_str(), v);
+      const char* r = tev_sprintf(nullptr, ("<" + std::string(format) + ">").c_str(), v);
+      ASSERT_NE(r, nullptr) << format << " " << v;
+      EXPECT_STREQ(r, expected) << format << " " << v;
+    }
+  }
+  for (int c : {1, int{'a'}, 0x7F, 0x80, 0xFF, 0x141}) {
+    const char* r = tev_sprintf(nullptr, "[%c]", c);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(r), std::string("[") + static_cast<char>(c) + "]") << c;
+  }
+  EXPECT_STREQ(tev_sprintf(nullptr, "[%s][%s]", "", std::string(40, 's').c_str()),
+               ("[][" + std::string(40, 's') + "]").c_str());
+}
+
+// Each call writes over the text of the one before: a shorter text leaves
+// nothing of a longer one behind, in the text or in the buffer's room.
+TEST_F(Formatter, ShorterTextAfterALongerOne) {
+  const std::string long_text(900, 'L');
+  char* r = tev_sprintf(nullptr, "%s|%-40d|%e", long_text.c_str(), 5, 2.5);
+  ASSERT_NE(r, nullptr);
+  const size_t long_length = std::strlen(r);
+  for (const char* format : {"%d", "ab", "%5.1f", ""}) {
+    r = tev_sprintf(nullptr, format, 3);
+    ASSERT_NE(r, nullptr) << format;
+    const size_t length = std::strlen(r);
+    for (size_t i = length; i < long_length; ++i) ASSERT_EQ(r[i], '\0') << format << " byte " << i;
+  }
 }
 
 TEST_F(Formatter, FormatLengthLimit) {
