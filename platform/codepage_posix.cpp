@@ -22,7 +22,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <cstdio>
+#include <new>
 
 #include "platform/platform.h"
 
@@ -63,7 +64,7 @@ struct NarrowChar {
 
 struct CodePage {
   unsigned number = 0;
-  std::string name;
+  char name[48] = {};  // the iconv name
   iconv_t to_wide = reinterpret_cast<iconv_t>(-1);    // code page -> UTF-16LE
   iconv_t to_narrow = reinterpret_cast<iconv_t>(-1);  // UTF-16LE -> code page
   bool usable = false;
@@ -126,24 +127,30 @@ void build_tables(CodePage& page) {
   if (!page.double_byte) page.lead.fill(false);
 }
 
-std::string name_of(unsigned number) {
+// The iconv name of a code page number, into name (48 bytes).
+void name_of(unsigned number, char* name) {
   for (const NamedPage& n : kNamed)
-    if (n.number == number) return n.name;
-  return "CP" + std::to_string(number);
+    if (n.number == number) {
+      std::snprintf(name, 48, "%s", n.name);
+      return;
+    }
+  std::snprintf(name, 48, "CP%u", number);
 }
 
 // The code page of that number and name, opened on first use. Null when
-// every slot is taken.
-CodePage* open_page(unsigned number, const std::string& name) {
+// every slot is taken or no memory is left for it (the conversion then
+// fails as for a code page iconv does not know; nothing is thrown).
+CodePage* open_page(unsigned number, const char* name) {
   for (CodePage* page : g_pages)
-    if (page != nullptr && page->name == name) return page;
+    if (page != nullptr && std::strcmp(page->name, name) == 0) return page;
   for (CodePage*& slot : g_pages) {
     if (slot != nullptr) continue;
-    CodePage* page = new CodePage;
+    CodePage* page = new (std::nothrow) CodePage;
+    if (page == nullptr) return nullptr;
     page->number = number;
-    page->name = name;
-    page->to_wide = iconv_open("UTF-16LE", name.c_str());
-    page->to_narrow = iconv_open(name.c_str(), "UTF-16LE");
+    std::snprintf(page->name, sizeof page->name, "%s", name);
+    page->to_wide = iconv_open("UTF-16LE", name);
+    page->to_narrow = iconv_open(name, "UTF-16LE");
     page->usable =
         page->to_wide != reinterpret_cast<iconv_t>(-1) && page->to_narrow != reinterpret_cast<iconv_t>(-1);
     if (page->usable) build_tables(*page);
@@ -161,7 +168,9 @@ const CodePage& page_of(unsigned number) {
   for (CodePage* page : g_pages)
     if (page != nullptr && page->number == number) return *(g_recent = page);
   if (number >= kFirstPrivate) return unusable;
-  CodePage* page = open_page(number, name_of(number));
+  char name[48];
+  name_of(number, name);
+  CodePage* page = open_page(number, name);
   return page != nullptr ? *(g_recent = page) : unusable;
 }
 
@@ -270,10 +279,12 @@ bool encode_with_iconv(const CodePage& page, const TevWchar* src, size_t n, bool
   return true;
 }
 
-// The narrow form of one unit through the page's cache.
+// The narrow form of one unit through the page's cache (without the cache
+// while no memory is left for it).
 const NarrowChar& narrow_char(CodePage& page, TevWchar unit) {
-  if (page.narrow_cache == nullptr) page.narrow_cache = new NarrowChar[65536]();
-  NarrowChar& c = page.narrow_cache[unit];
+  static NarrowChar uncached;
+  if (page.narrow_cache == nullptr) page.narrow_cache = new (std::nothrow) NarrowChar[65536]();
+  NarrowChar& c = page.narrow_cache != nullptr ? page.narrow_cache[unit] : (uncached = NarrowChar{});
   if (c.kind == 0) {
     char bytes[8];
     size_t written = 0;
@@ -341,21 +352,24 @@ extern "C" unsigned long plat_last_error(void) { return g_last_error; }
 
 extern "C" const char* plat_codepage_name(unsigned codepage) {
   const CodePage& page = page_of(codepage);
-  if (page.usable) return page.name.c_str();
-  static std::string unknown;
-  unknown = codepage >= kFirstPrivate ? "" : name_of(codepage);
-  return unknown.c_str();
+  if (page.usable) return page.name;
+  static char unknown[48];
+  if (codepage >= kFirstPrivate)
+    unknown[0] = '\0';
+  else
+    name_of(codepage, unknown);
+  return unknown;
 }
 
 extern "C" unsigned plat_codepage_from_name(const char* name) {
   if (name == nullptr || *name == '\0' || std::strlen(name) > 40) return 0;
-  std::string text(name);
-  const bool cp = text.size() > 2 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'P' || text[1] == 'p');
-  const std::string digits = cp ? text.substr(2) : text;
-  bool numeric = !digits.empty() && digits.size() <= 5;
-  for (char c : digits) numeric = numeric && std::isdigit(static_cast<unsigned char>(c));
+  const bool cp = std::strlen(name) > 2 && (name[0] == 'C' || name[0] == 'c') && (name[1] == 'P' || name[1] == 'p');
+  const char* digits = cp ? name + 2 : name;
+  const size_t digit_count = std::strlen(digits);
+  bool numeric = digit_count != 0 && digit_count <= 5;
+  for (const char* c = digits; *c != '\0'; ++c) numeric = numeric && std::isdigit(static_cast<unsigned char>(*c));
   if (numeric) {
-    const unsigned number = static_cast<unsigned>(std::stoul(digits));
+    const unsigned number = static_cast<unsigned>(std::strtoul(digits, nullptr, 10));
     if (number == PLAT_CP_ACP || number >= kFirstPrivate) return 0;
     return page_of(number).usable ? number : 0;
   }
@@ -363,7 +377,7 @@ extern "C" unsigned plat_codepage_from_name(const char* name) {
     if (strcasecmp(n.name, name) == 0) return page_of(n.number).usable ? n.number : 0;
   // A name iconv knows by no number: a number of its own.
   for (CodePage* page : g_pages)
-    if (page != nullptr && page->name == text) return page->usable ? page->number : 0;
-  CodePage* page = open_page(g_next_private++, text);
+    if (page != nullptr && std::strcmp(page->name, name) == 0) return page->usable ? page->number : 0;
+  CodePage* page = open_page(g_next_private++, name);
   return page != nullptr && page->usable ? page->number : 0;
 }

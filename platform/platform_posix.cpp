@@ -3,22 +3,27 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/platform.h"
 
 extern "C" int plat_is_directory(const char* path) {
   if (path == nullptr) return 0;
-  std::string p(path);
-  for (char& c : p)
-    if (c == '\\') c = '/';
+  char* p = strdup(path);  // malloc'd: no exception can leave here
+  if (p == nullptr) return 0;
+  for (char* c = p; *c != '\0'; ++c)
+    if (*c == '\\') *c = '/';
   struct stat st;
-  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+  const int is_directory = stat(p, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+  std::free(p);
+  return is_directory;
 }
 
 extern "C" int plat_put_env_copy(const char* entry) {
   const char* equals = entry != nullptr ? std::strchr(entry, '=') : nullptr;
   if (equals == nullptr || equals == entry) return -1;
-  std::string name(entry, static_cast<size_t>(equals - entry));
-  return setenv(name.c_str(), equals + 1, 1) == 0 ? 0 : -1;
+  char* name = strndup(entry, static_cast<size_t>(equals - entry));
+  if (name == nullptr) return -1;
+  const int result = setenv(name, equals + 1, 1) == 0 ? 0 : -1;
+  std::free(name);
+  return result;
 }
