@@ -112,6 +112,10 @@ uint16_t pack(const unsigned char* bytes, int n) {
 CodePageTables* tables_for(unsigned codepage) {
   CodePageTables* t = CodePageTables::of(codepage);
   if (t == nullptr || t->single_bytes_known) return t;
+  // The code page opened first (it stays open): a code page that could not
+  // be opened now would leave its bytes wrong in the tables for good.
+  TevWchar unit = 0;
+  if (plat_mb_to_wide(codepage, 0, "A", 1, &unit, 1) != 1) return nullptr;
   for (int b = 1; b < 256; ++b) {
     const unsigned char byte = static_cast<unsigned char>(b);
     t->lead[b] = plat_is_lead_byte(codepage, byte) != 0;

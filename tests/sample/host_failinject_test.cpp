@@ -34,6 +34,7 @@ const char kSession[] =
     "choose QUIT\n";
 
 const char kNoMemory[] = "message: Not enough memory: the command was stopped.";
+const char kLibraryOutOfMemory[] = " Serious error - out of virtual memory. Starting recovery attempt.";
 
 TEST(SampleOutOfMemory, EveryRequestOfTheCommandsFailsInTurnAndTheHostGoesOn) {
   tevtest::TempDir tmp("failinject");
@@ -51,6 +52,7 @@ TEST(SampleOutOfMemory, EveryRequestOfTheCommandsFailsInTurnAndTheHostGoesOn) {
   const std::string top_face = samplehost::top_face_drawing();
 
   bool kept = false, emptied = false;
+  int done_without = 0;
   long n = 1;
   for (;; ++n) {
     SCOPED_TRACE("request " + std::to_string(n) + " failed");
@@ -72,7 +74,6 @@ TEST(SampleOutOfMemory, EveryRequestOfTheCommandsFailsInTurnAndTheHostGoesOn) {
 
     // The command that ran out says so and returns -1; every other command
     // returns what it returns without the failure.
-    EXPECT_EQ(count_of(r.out, kNoMemory), 1u) << r.out;
     std::vector<std::string> results = samplehost::command_results(r.out);
     ASSERT_EQ(results.size(), base_results.size()) << r.out;
     size_t failed_command = results.size();
@@ -82,7 +83,17 @@ TEST(SampleOutOfMemory, EveryRequestOfTheCommandsFailsInTurnAndTheHostGoesOn) {
       failed_command = i;
       EXPECT_NE(results[i].find(" returned -1"), std::string::npos) << results[i];
     }
-    ASSERT_LT(failed_command, results.size()) << "no command failed\n" << r.out;
+    if (failed_command == results.size()) {
+      // A request the library could do without (a conversion table or a
+      // code page it opens on first use, tried again later): at most the
+      // memory manager's report, and the session as without the failure.
+      EXPECT_EQ(count_of(r.out, kNoMemory), 0u) << r.out;
+      EXPECT_LE(count_of(r.out, kLibraryOutOfMemory), 1u) << r.out;
+      EXPECT_EQ(read_file(dir + "/demo.dxf"), bottom_face);
+      ++done_without;
+      continue;
+    }
+    EXPECT_EQ(count_of(r.out, kNoMemory), 1u) << r.out;
     size_t told = r.out.find(kNoMemory);
     EXPECT_LT(told, r.out.find(results[failed_command])) << "told before the command returned";
 
@@ -102,6 +113,7 @@ TEST(SampleOutOfMemory, EveryRequestOfTheCommandsFailsInTurnAndTheHostGoesOn) {
   EXPECT_EQ(n, base_report.requests + 1) << "the loop ends where the requests end";
   EXPECT_TRUE(kept) << "no failure before the head of the last drawing";
   EXPECT_TRUE(emptied) << "no failure after the head of the last drawing";
+  EXPECT_LT(done_without, n / 2) << "most failed requests stop a command";
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 // that fails while g_fail is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <string>
 
 #include "platform/platform.h"
+#include "tev/tev_text.h"
 
 namespace {
 bool g_fail = false;
@@ -75,4 +78,22 @@ TEST(PlatformWithoutMemory, NamesPathsAndEnvironmentThrowNothing) {
   EXPECT_EQ(without_new([] { return plat_is_directory("."); }), 1);
   EXPECT_NO_THROW(without_new([] { return plat_put_env_copy("TEV_NO_MEMORY_TEST=1"); }));
   EXPECT_STREQ(std::getenv("TEV_NO_MEMORY_TEST"), "1");
+}
+
+// A text converted while its code page cannot be opened leaves nothing
+// behind: once memory is back the same text converts right (no table of
+// the code page keeps what the failed opening gave).
+TEST(PlatformWithoutMemory, ATextConvertedWhileItsCodePageCannotOpenLeavesNothingWrong) {
+  const char a_kanji[] = "\xA4\xA2\xB4\xC1" "a";  // EUC-JP: U+3042 U+6F22, then a
+  TevWchar wide[8] = {};
+  EXPECT_NO_THROW(without_new([&] {
+    lang_set(1);  // japanese
+    return euc_str_to_unicode_str(wide, a_kanji);
+  }));
+  std::fill(std::begin(wide), std::end(wide), 0);
+  ASSERT_NE(euc_str_to_unicode_str(wide, a_kanji), nullptr);
+  EXPECT_EQ(wide[0], 0x3042);
+  EXPECT_EQ(wide[1], 0x6F22);
+  EXPECT_EQ(wide[2], u'a');
+  EXPECT_EQ(wide[3], 0);
 }
