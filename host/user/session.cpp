@@ -118,20 +118,28 @@ void Session::show(const Ask& ask) {
   for (const std::string& line : lines) out_.line(line);
 }
 
+bool Session::take_common_step(const Step& step, const Ask& ask) {
+  switch (step.kind) {
+    case StepKind::kQuit:
+      ended_ = true;
+      return true;
+    case StepKind::kShow:
+      show(ask);
+      return true;
+    case StepKind::kStub:
+      set_stub(step);
+      return true;
+    default:
+      return false;
+  }
+}
+
 int Session::run() {
   Ask top;
   Step step;
   while (next_step(top, &step)) {
+    if (take_common_step(step, top)) continue;
     switch (step.kind) {
-      case StepKind::kQuit:
-        ended_ = true;
-        break;
-      case StepKind::kShow:
-        show(top);
-        break;
-      case StepKind::kStub:
-        set_stub(step);
-        break;
       case StepKind::kMenubar:
       case StepKind::kInvoke:
         run_step(step, top);
@@ -144,7 +152,7 @@ int Session::run() {
       case StepKind::kCancel:
         refuse(step, "no pick is asked for; expected menubar BUTTON, invoke MENU BUTTON, show or quit");
         break;
-      case StepKind::kNone:
+      default:
         break;
     }
   }
@@ -291,16 +299,8 @@ int Session::menu_loop(const std::string& name, int* last_result) {
   ask.menu = name;
   Step step;
   while (!open_[depth - 1].closed && next_step(ask, &step)) {
+    if (take_common_step(step, ask)) continue;
     switch (step.kind) {
-      case StepKind::kQuit:
-        ended_ = true;
-        break;
-      case StepKind::kShow:
-        show(ask);
-        break;
-      case StepKind::kStub:
-        set_stub(step);
-        break;
       case StepKind::kMenubar:
       case StepKind::kInvoke:
       case StepKind::kChoose:
@@ -312,7 +312,7 @@ int Session::menu_loop(const std::string& name, int* last_result) {
                          " is open: expected choose BUTTON, invoke MENU BUTTON, "
                          "menubar BUTTON, show or quit");
         break;
-      case StepKind::kNone:
+      default:
         break;
     }
   }
@@ -330,6 +330,7 @@ int Session::pick(const std::string& filter, const std::vector<PickCandidate>& c
   ask.candidates = &candidates;
   Step step;
   while (next_step(ask, &step)) {
+    if (take_common_step(step, ask)) continue;
     switch (step.kind) {
       case StepKind::kPick:
         for (size_t i = 0; i < candidates.size(); ++i)
@@ -342,15 +343,6 @@ int Session::pick(const std::string& filter, const std::vector<PickCandidate>& c
         break;
       case StepKind::kCancel:
         return -1;
-      case StepKind::kShow:
-        show(ask);
-        break;
-      case StepKind::kStub:
-        set_stub(step);
-        break;
-      case StepKind::kQuit:
-        ended_ = true;
-        break;
       default:
         refuse(step, "a pick of " + filter + " is asked for; expected pick NAME or cancel");
         break;

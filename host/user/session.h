@@ -77,6 +77,9 @@ class Session {
   void refuse(const Step& step, const std::string& why);
   void show(const Ask& ask);
   // Runs a menubar, choose or invoke step; returns the action's result.
+  // The steps taken alike wherever they come (quit, show, stub); false for
+  // the others.
+  bool take_common_step(const Step& step, const Ask& ask);
   int run_step(const Step& step, const Ask& ask);
   int run_command(const Step& step);
   int run_button(const Menu& menu, const MenuButton& button, const char* how);
