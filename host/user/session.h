@@ -76,10 +76,10 @@ class Session {
   // (the host exits kExitBadInput); a person is told and asked again.
   void refuse(const Step& step, const std::string& why);
   void show(const Ask& ask);
-  // Runs a menubar, choose or invoke step; returns the action's result.
   // The steps taken alike wherever they come (quit, show, stub); false for
   // the others.
   bool take_common_step(const Step& step, const Ask& ask);
+  // Runs a menubar, choose or invoke step; returns the action's result.
   int run_step(const Step& step, const Ask& ask);
   int run_command(const Step& step);
   int run_button(const Menu& menu, const MenuButton& button, const char* how);
