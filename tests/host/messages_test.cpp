@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/api.h"
+#include "base/plugin_memory.h"
 #include "base/text_util.h"
 #include "in_process.h"
 #include "support/temp_dir.h"
@@ -82,8 +83,12 @@ TEST(MessageFormat, FillsInEachValueOrSaysWhatIsWrong) {
   };
   std::vector<Row> all(std::begin(rows), std::end(rows));
   all.insert(all.end(), std::begin(more_rows), std::end(more_rows));
+  // Under qemu-i386 the process's map shows code without its execute
+  // permission, so code cannot be told from data there.
+  const bool code_shows = tevhost::MemoryMap::current().at(into_code[1], 1) == tevhost::MemoryMap::Kind::kCode;
   for (const Row& row : all) {
     SCOPED_TRACE(row.c.what);
+    if (row.values == &into_code && !code_shows) continue;
     std::string out, problem;
     EXPECT_EQ(tevhost::format_message(row.c.text, *row.values, &out, &problem), row.c.status) << problem;
     if (row.c.shown) {
