@@ -67,29 +67,56 @@ AreaTail* tail_at(AreaHeader* area, int32_t size) {
   return nullptr;
 }
 
-// Small fills are stores in line; a call of memset costs more than they do.
-constexpr uint32_t kInlineFill = 256;
+// Fills below kStoreFill bytes are 16-byte stores in line: fewer and
+// cheaper than a call of memset, which pays for itself only on larger ones.
+constexpr uint32_t kStoreFill = 4096;
 
-// Fills the n bytes at p (8-aligned) with byte. Below kInlineFill bytes it
-// writes whole 8-byte words, up to n rounded up to a multiple of 8: the
-// rounding bytes of a user area, or the whole of an area.
+using Words16 = uint32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline void store16(char* p, Words16 v) { std::memcpy(p, &v, sizeof v); }
+
+// Fills the n bytes at p with byte, n rounded up to a multiple of 8: the
+// rounding bytes of a user area, or the whole of an area. The stores may
+// overlap (the last ones end exactly at the end), so no store reaches past
+// it and no loop is needed for what is left over.
 [[gnu::always_inline]] inline void fill(void* p, unsigned char byte, uint32_t n) {
-  if (n >= kInlineFill) {
-    std::memset(p, byte, n);
+  char* q = static_cast<char*>(p);
+  n = (n + 7) & ~7u;
+  if (n >= kStoreFill) {
+    std::memset(q, byte, n);
     return;
   }
-  uint32_t word;
-  std::memset(&word, byte, sizeof word);
-  auto* w = static_cast<uint32_t*>(p);
-  uint32_t* const end = w + (n + 7) / 8 * 2;
-  for (; end - w >= 8; w += 8) {
-    w[0] = w[1] = w[2] = w[3] = w[4] = w[5] = w[6] = w[7] = word;
-    __asm__("" : : "r"(w) : "memory");  // keeps the loop from becoming a memset call
+  const uint32_t word = 0x01010101u * byte;
+  char* const end = q + n;
+  if (n < 16) {
+    std::memcpy(q, &word, sizeof word);
+    std::memcpy(q + 4, &word, sizeof word);
+    return;
   }
-  for (; w != end; w += 2) {
-    w[0] = w[1] = word;
-    __asm__("" : : "r"(w) : "memory");
+  const Words16 v = {word, word, word, word};
+  if (n < 32) {
+    store16(q, v);
+    store16(end - 16, v);
+    return;
   }
+  if (n < 64) {
+    store16(q, v);
+    store16(q + 16, v);
+    store16(end - 32, v);
+    store16(end - 16, v);
+    return;
+  }
+  for (; end - q > 64; q += 64) {
+    store16(q, v);
+    store16(q + 16, v);
+    store16(q + 32, v);
+    store16(q + 48, v);
+    __asm__("" : : "r"(q) : "memory");  // keeps the loop from becoming a memset call
+  }
+  store16(end - 64, v);
+  store16(end - 48, v);
+  store16(end - 32, v);
+  store16(end - 16, v);
 }
 
 // An area that passed the chain check, with what the check learnt.
@@ -234,7 +261,9 @@ extern "C" void* getmem(int32_t size) {
   return new_area(size, 0);
 }
 
-extern "C" void* relocmem(void* block, int32_t size, int xar_flag) { return manage_memory(size, block, xar_flag); }
+extern "C" void* relocmem(void* block, int32_t size, int xar_flag) {
+  return manage_memory(size, block, xar_flag);
+}
 
 extern "C" int rlsmem(void* block) {
   if (block == nullptr) return 0;
@@ -261,8 +290,8 @@ extern "C" int rlsmem(void* block) {
   if (size < kWholeFillBelow) {
     fill(bytes, 0xFF, size);
   } else {
-    std::memset(bytes, 0xFF, kEndFill);
-    std::memset(bytes + size - kEndFill, 0xFF, kEndFill);
+    fill(bytes, 0xFF, kEndFill);
+    fill(bytes + size - kEndFill, 0xFF, kEndFill);
   }
   heap_release(area);
   return 0;

@@ -105,19 +105,45 @@ static inline int tev_xar_inline_overrun(uint32_t count, uint32_t elem_size, uin
 }
 
 /* n (> 0) more elements in the room the array has: the first of them, or
-   null when that is not the common case. */
+   null when that is not the common case. Arrays of bytes, the most common
+   kind, take a shorter way: one compare tests the head mark and the
+   element size 1 together, and their count needs no multiplication. */
 static inline unsigned char* tev_xar_inline_extend(void* array, int32_t n, uint32_t* elem_size) {
+  unsigned char* e;
   unsigned char* trailer;
-  uint32_t room_bytes, end;
-  int32_t count;
-  if (n <= 0 || (trailer = tev_xar_inline_trailer(array, elem_size, &room_bytes)) == NULL) return NULL;
+  uint32_t size_and_mark, head, block_bytes, units_bytes, room_bytes, end, count;
+  uint16_t mark;
+  if (n <= 0 || array == NULL) return NULL;
+  memcpy(&e, array, sizeof e);
+  if (e == NULL) return NULL;
+  memcpy(&size_and_mark, e - 4, sizeof size_and_mark);
+  if (size_and_mark == 0x48580001u) {
+    memcpy(&head, e - 8, sizeof head);
+    memcpy(&block_bytes, e - 16, sizeof block_bytes);
+    units_bytes = (head & 0x7FFFFu) * 8u;
+    if (block_bytes != units_bytes) return NULL;
+    /* Fewer than 2 units would put the trailer over a header (the memory
+       manager's size or this header's units), where no tail mark can be,
+       so from here on the room of units_bytes - 16 does not wrap round. */
+    trailer = e + units_bytes - 16u;
+    memcpy(&mark, trailer, sizeof mark);
+    if (mark != 0x5458u) return NULL;
+    memcpy(&count, trailer + 4, sizeof count);
+    room_bytes = units_bytes - 16u;
+    /* count + n <= room, and a negative count (a large one here) fails. */
+    if (count >= room_bytes || (uint32_t)n - 1u >= room_bytes - count) return NULL;
+    *elem_size = 1;
+    end = count + (uint32_t)n;
+    memcpy(trailer + 4, &end, sizeof end);
+    return e + count;
+  }
+  if ((trailer = tev_xar_inline_trailer(array, elem_size, &room_bytes)) == NULL) return NULL;
   memcpy(&count, trailer + 4, sizeof count);
   /* A negative count is beyond any room; a count within it (below 2^22)
      and n (below 2^31) cannot wrap round. */
-  if ((uint32_t)count > room_bytes ||
-      tev_xar_inline_overrun((uint32_t)count + (uint32_t)n, *elem_size, room_bytes, &end))
+  if (count > room_bytes || tev_xar_inline_overrun(count + (uint32_t)n, *elem_size, room_bytes, &end))
     return NULL;
-  count += n;
+  count += (uint32_t)n;
   memcpy(trailer + 4, &count, sizeof count);
   return *(unsigned char**)array + (end - (uint32_t)n * *elem_size);
 }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "memory/injected_heap.h"
@@ -20,7 +20,8 @@ using tev::mem::tail_of;
 using tevtest::chain_mismatch;
 using tevtest::InjectedHeap;
 
-constexpr const char* kOutOfMemoryLine = " Serious error - out of virtual memory. Starting recovery attempt.\n";
+constexpr const char* kOutOfMemoryLine =
+    " Serious error - out of virtual memory. Starting recovery attempt.\n";
 constexpr const char* kFatalLine = "Serious internal error; cannot continue.\n";
 
 bool all_bytes(const void* p, size_t n, unsigned char value) {
@@ -78,10 +79,17 @@ TEST_F(MemoryTest, ZeroSizeAndNullChangeNothing) {
 TEST_F(MemoryTest, NewBlocksReadZeroEvenFromDirtyHeapMemory) {
   InjectedHeap heap;
   heap.dirty = true;
-  for (int32_t size : {1, 13, 64, 3984, 70000}) {
+  // The sizes cross each way a block is cleared: one word, one to four
+  // stores that overlap at the end, a loop and its last partial round, and
+  // a call of memset for large blocks.
+  for (int32_t size :
+       {1, 8, 13, 16, 24, 25, 32, 56, 57, 64, 65, 127, 128, 129, 1000, 1024, 3984, 4088, 4089, 70000}) {
     auto* block = static_cast<unsigned char*>(getmem(size));
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(all_bytes(block, size, 0)) << size;
+    // Clearing stops at the rounded user area: the tail behind it is whole.
+    EXPECT_EQ(tail_of(area_of(block))->next, nullptr) << size;
+    EXPECT_EQ(tail_of(area_of(block))->flags, 0x7FFFFFFFu) << size;
     rlsmem(block);
   }
 }
@@ -91,7 +99,9 @@ TEST_F(MemoryTest, ReleaseFillsSmallAreasWholeAndLargeOnesAtBothEnds) {
     int32_t size;
     bool whole;
   };
-  const Case cases[] = {{1, true}, {3976, true}, {3984, false}, {100000, false}};
+  // Areas of 24 to 3992 bytes are filled by stores that overlap at the end.
+  const Case cases[] = {{1, true},  {8, true},   {16, true},   {40, true},    {48, true},
+                        {56, true}, {100, true}, {3976, true}, {3984, false}, {100000, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     const size_t area = tev::mem::area_size(c.size);
@@ -379,9 +389,7 @@ class Sequence {
       if (l.name == name) return &l;
     return nullptr;
   }
-  void problem(const std::string& what) {
-    problems_ += "step " + std::to_string(step_) + ": " + what + "\n";
-  }
+  void problem(const std::string& what) { problems_ += "step " + std::to_string(step_) + ": " + what + "\n"; }
 
   void allocate(char name, int32_t size, int xar) {
     ++step_;
@@ -410,7 +418,8 @@ class Sequence {
     } else if (block == nullptr) {
       problem("the relocation failed");
     } else {
-      if (size > l->size && !all_bytes(block + l->size, size - l->size, 0)) problem("grown bytes are not zero");
+      if (size > l->size && !all_bytes(block + l->size, size - l->size, 0))
+        problem("grown bytes are not zero");
       if (size > l->size) std::memset(block + l->size, name, size - l->size);
       *l = {name, block, size, xar};
     }
@@ -434,7 +443,8 @@ class Sequence {
     for (const Live& l : live_) {
       if (!all_bytes(l.block, l.size, static_cast<unsigned char>(l.name)))
         problem(std::string("block ") + l.name + " lost its contents");
-      if (area_of(l.block)->user_bytes != l.size) problem(std::string("block ") + l.name + " has the wrong size");
+      if (area_of(l.block)->user_bytes != l.size)
+        problem(std::string("block ") + l.name + " has the wrong size");
       if ((tail_of(area_of(l.block))->flags >> 31) != static_cast<uint32_t>(l.xar))
         problem(std::string("block ") + l.name + " has the wrong xarray flag");
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/memory_internal.h"
 #include "support/child.h"
 #include "tev/tev_memory.h"
 #include "tev/tev_xarray.h"
@@ -91,8 +92,17 @@ TEST(XarrayInline, EdgesTakeTheFunctionsWay) {
   XAR_FREE(&a);
 }
 
+// The header and the memory manager's block both saying `units`, as if
+// damaged together.
+void both_sizes(char* x, uint32_t units) {
+  tev::xar::Header* header = header_of(x);
+  header->units_and_ext = (header->units_and_ext & ~tev::xar::kUnitMask) | units;
+  tev::mem::area_of(header)->user_bytes = static_cast<int32_t>(8 * units);
+}
+
 // Damage on the inline path ends where it ends on the function's: the line
-// of the operation, then the fatal stop.
+// of the operation, then the fatal stop. Arrays of bytes take a way of
+// their own on the inline path, so both kinds are damaged.
 TEST(XarrayInline, DamageIsStoppedAsByTheFunctions) {
   struct Damage {
     const char* name;
@@ -108,6 +118,10 @@ TEST(XarrayInline, DamageIsStoppedAsByTheFunctions) {
       {"very negative count", [](char* x) { trailer_of(header_of(x))->count = INT32_MIN + 1; }},
       {"count beyond the room", [](char* x) { trailer_of(header_of(x))->count = 1000; }},
       {"not an array", [](char* x) { std::memset(x - 8, 0, 8); }},
+      // The room is 8 bytes: a count of 9 is one past it even for bytes.
+      {"count one past the room", [](char* x) { trailer_of(header_of(x))->count = 9; }},
+      {"one unit, block and header alike", [](char* x) { both_sizes(x, 1); }},
+      {"no units, block and header alike", [](char* x) { both_sizes(x, 0); }},
   };
   struct Operation {
     const char* name;
@@ -120,19 +134,21 @@ TEST(XarrayInline, DamageIsStoppedAsByTheFunctions) {
       {"extend", [](const Calls& c, char** x) { c.extend(x, 2); }, "XAR_EXTEND:  invalid array"},
       {"count", [](const Calls& c, char** x) { c.count(x); }, "XAR_COUNT:  invalid array"},
   };
-  for (const Damage& d : damages) {
-    for (const Operation& op : operations) {
-      SCOPED_TRACE(testing::Message() << d.name << ", " << op.name);
-      for (const Calls* calls : {&kInline, &kFunctions}) {
-        auto child = tevtest::run_in_child([&] {
-          unsetenv("ALLOW_CRASH");
-          char* x = static_cast<char*>(XAR_ALLOC(3, 2, 4));
-          d.spoil(x);
-          op.run(*calls, &x);
-        });
-        EXPECT_TRUE(child.exited);
-        EXPECT_EQ(child.exit_code, 2);
-        EXPECT_EQ(child.out, std::string(op.line) + "\n" + kFatalLine);
+  for (int32_t elem_size : {1, 2}) {
+    for (const Damage& d : damages) {
+      for (const Operation& op : operations) {
+        SCOPED_TRACE(testing::Message() << d.name << ", " << op.name << ", element size " << elem_size);
+        for (const Calls* calls : {&kInline, &kFunctions}) {
+          auto child = tevtest::run_in_child([&] {
+            unsetenv("ALLOW_CRASH");
+            char* x = static_cast<char*>(XAR_ALLOC(3, elem_size, 4));
+            d.spoil(x);
+            op.run(*calls, &x);
+          });
+          EXPECT_TRUE(child.exited);
+          EXPECT_EQ(child.exit_code, 2);
+          EXPECT_EQ(child.out, std::string(op.line) + "\n" + kFatalLine);
+        }
       }
     }
   }
