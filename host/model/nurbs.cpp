@@ -35,11 +35,17 @@ int knot_span(int degree, int poles, const std::vector<double>& k, double u) {
 // The non-zero basis functions of degree p at u on the span and their
 // derivatives up to order n: ders[k * (p + 1) + j] is the k-th derivative
 // of the function of pole span - p + j (0 beyond the degree).
-std::vector<double> basis(int span, double u, int p, int n, const std::vector<double>& k) {
+// The result goes to ders; the work space is kept from call to call, so
+// that evaluating a curve or a surface point allocates nothing once warm.
+void basis(int span, double u, int p, int n, const std::vector<double>& k, std::vector<double>& ders) {
   const int w = p + 1;
   const int m = std::min(n, p);
-  std::vector<double> ndu(static_cast<size_t>(w * w)), left(w), right(w), a(static_cast<size_t>(2 * w));
-  std::vector<double> ders(static_cast<size_t>((n + 1) * w), 0.0);
+  thread_local std::vector<double> ndu, left, right, a;
+  ndu.assign(static_cast<size_t>(w * w), 0.0);
+  left.assign(static_cast<size_t>(w), 0.0);
+  right.assign(static_cast<size_t>(w), 0.0);
+  a.assign(static_cast<size_t>(2 * w), 0.0);
+  ders.assign(static_cast<size_t>((n + 1) * w), 0.0);
   auto at = [w](std::vector<double>& m, int r, int c) -> double& {
     return m[static_cast<size_t>(r * w + c)];
   };
@@ -86,7 +92,6 @@ std::vector<double> basis(int span, double u, int p, int n, const std::vector<do
     for (int j = 0; j <= p; ++j) ders[static_cast<size_t>(kk * w + j)] *= factor;
     factor *= p - kk;
   }
-  return ders;
 }
 
 double clamp_to(double u, double start, double end) { return std::clamp(u, start, end); }
@@ -116,7 +121,8 @@ void bspline_curve_at(int degree, const std::vector<Vec3>& poles, const std::vec
   const int n = static_cast<int>(poles.size());
   u = clamp_to(u, bspline_start(degree, knots), bspline_end(degree, poles.size(), knots));
   const int span = knot_span(degree, n, knots, u);
-  const std::vector<double> ders = basis(span, u, degree, 1, knots);
+  thread_local std::vector<double> ders;
+  basis(span, u, degree, 1, knots, ders);
   const int w = degree + 1;
   // Homogeneous sums: A = sum N w P, W = sum N w, and their derivatives.
   Vec3 a{}, da{};
@@ -140,8 +146,9 @@ BsplineSurfacePoint bspline_surface_at(const BsplineNet& net, double u, double v
   v = clamp_to(v, bspline_start(pv, net.knots_v), bspline_end(pv, static_cast<size_t>(net.nv), net.knots_v));
   const int su = knot_span(pu, net.nu, net.knots_u, u);
   const int sv = knot_span(pv, net.nv, net.knots_v, v);
-  const std::vector<double> bu = basis(su, u, pu, 2, net.knots_u);
-  const std::vector<double> bv = basis(sv, v, pv, 2, net.knots_v);
+  thread_local std::vector<double> bu, bv;
+  basis(su, u, pu, 2, net.knots_u, bu);
+  basis(sv, v, pv, 2, net.knots_v, bv);
   const int wu = pu + 1, wv = pv + 1;
   // Homogeneous sums and their derivatives: d[k][l] is d^(k+l) / du^k dv^l.
   Vec3 a[3][3] = {};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "base/plugin_memory.h"
 #include "base/text_util.h"
@@ -147,11 +148,15 @@ int format_message(std::string_view text, const MessageValues& values, std::stri
           ended = n < units;
           out->append(p, n);
         } else {
-          const TevWchar* p = static_cast<const TevWchar*>(value);
-          size_t n = 0;
-          while (n < units && p[n] != 0) ++n;
-          ended = n < units;
-          *out += utf8_from_wide_n(p, n);
+          // Unit by unit through memcpy: the plug-in's address need not
+          // be aligned for a TevWchar.
+          const char* p = static_cast<const char*>(value);
+          std::vector<TevWchar> text;
+          TevWchar u = 0;
+          while (text.size() < units && (std::memcpy(&u, p + text.size() * sizeof u, sizeof u), u != 0))
+            text.push_back(u);
+          ended = text.size() < units;
+          *out += utf8_from_wide_n(text.data(), text.size());
         }
         if (!ended && problem->empty())
           *problem = which + (units < kMaxText ? " runs into memory the host cannot read before its end"

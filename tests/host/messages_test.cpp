@@ -108,6 +108,18 @@ TEST(MessageFormat, FillsInEachValueOrSaysWhatIsWrong) {
   EXPECT_EQ(out.size(), 301u + 7u);
 }
 
+// A wide text at an address that is not aligned for its units (a
+// plug-in's packed record) is read as it lies.
+TEST(MessageFormat, AWideTextAtAnOddAddressIsReadAsItLies) {
+  alignas(4) unsigned char bytes[16] = {};
+  const char16_t wide[] = u"ab";
+  std::memcpy(bytes + 1, wide, sizeof wide);
+  const MessageValues values = {bytes + 1};
+  std::string out, problem;
+  EXPECT_EQ(tevhost::format_message("[%w]", values, &out, &problem), 0) << problem;
+  EXPECT_EQ(out, "[ab]");
+}
+
 TEST(MessageFile, KeysTextsCommentsAndMalformedLines) {
   tevhost::MessageFile f = tevhost::parse_message_file(
       "\xEF\xBB\xBF# comment\r\n"
