@@ -27,7 +27,11 @@ endif()
 set(TEVKIT_RUN "")
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   if(TEVKIT_SANITIZE)
-    set(TEVKIT_RUN env ASAN_OPTIONS=detect_leaks=0 ${CMAKE_CROSSCOMPILING_EMULATOR})
+    # The 32-bit allocator of AddressSanitizer under the emulator fails an
+    # internal check once a long run has mapped enough memory; a smaller
+    # quarantine (freed blocks held back to catch their use) keeps the
+    # soak and the long tests inside what it can map.
+    set(TEVKIT_RUN env ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 ${CMAKE_CROSSCOMPILING_EMULATOR})
     set(CMAKE_CROSSCOMPILING_EMULATOR ${TEVKIT_RUN})
   else()
     set(TEVKIT_RUN ${CMAKE_CROSSCOMPILING_EMULATOR})
