@@ -40,7 +40,7 @@ endif()
 
 # The command that runs the test host, for tevkit_add_session_test in this
 # tree (the installed package runs its own bin/tevhost-run).
-if(NOT WIN32)
+if(NOT WIN32 AND TEVKIT_HOST)
   set(TEVKIT_HOST_COMMAND ${TEVKIT_RUN} $<TARGET_FILE:tevhost>)
 endif()
 
