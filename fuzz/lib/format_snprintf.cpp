@@ -122,14 +122,14 @@ bool add_conversion(Input& in, Arguments& args, std::string& format, std::string
   const uint8_t f = in.byte();
   for (int i = 0; i < 5; ++i)
     if (f & (1 << i)) flags += "-+ #0"[i];
-  std::string spec = flags;
+  std::string field = flags;
   const uint8_t w = in.byte();
-  if (w & 0x80) spec += std::to_string(w & 0x40 ? (w & 0x3F) * 97 : w & 0x3F);  // now and then past 500
+  if (w & 0x80) field += std::to_string(w & 0x40 ? (w & 0x3F) * 97 : w & 0x3F);  // now and then past 500
   const uint8_t p = in.byte();
-  if (p & 0x80) spec += "." + (p & 0x40 ? std::string() : std::to_string(p & 0x3F));
+  if (p & 0x80) field += "." + (p & 0x40 ? std::string() : std::to_string(p & 0x3F));
   const Letters& letters = kLetters[in.byte() % kLetterCount];
-  const std::string ours = "%" + spec + letters.ours;
-  const std::string theirs = "%" + spec + letters.theirs;
+  const std::string ours = "%" + field + letters.ours;
+  const std::string theirs = "%" + field + letters.theirs;
   format += ours;
   char small[64];
   std::vector<char> big;
