@@ -114,7 +114,7 @@ bool is_ascii_letter(char c) {
 // Flags, width, precision and the point: the only bytes a conversion may
 // have before its letters. "*" and "$" would make sprintf read arguments
 // of its own and are refused.
-bool is_spec_char(char c) {
+bool is_field_char(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == ' ' || c == '#' || c == '.';
 }
 
@@ -175,7 +175,7 @@ void read_numbers(const char* p, const char* end, ParsedConversion& out) {
 [[gnu::always_inline]] inline bool parse_conversion(const char* p, ParsedConversion& out) {
   const char* letters = p + 1;
   while (!is_ascii_letter(*letters)) {
-    if (!is_spec_char(*letters)) return false;  // the terminator among them: the format ends inside
+    if (!is_field_char(*letters)) return false;  // the terminator among them: the format ends inside
     ++letters;
   }
   const size_t prefix = static_cast<size_t>(letters - p);
