@@ -266,6 +266,11 @@ def stub_line(e):
     return f'"tevbind_forward {e.api}, {site_label(e)}, {e.words}, {miss}, {result}\\n"'
 
 
+def definition(e):
+    """The C++ definition of an entry, as lines."""
+    return [f"{word_signature(e)} {{", f"  {entry_body(e)}", "}"]
+
+
 def write_entries(entries, out):
     lines = [
         f"// {GENERATED}",
@@ -285,15 +290,11 @@ def write_entries(entries, out):
     lines += [f"{word_signature(e)};" for e in stubs]
     lines += ['}  // extern "C"', "#endif", "", 'extern "C" {', "", "#if !TEVBIND_ENTRY_STUBS"]
     for e in stubs:
-        lines.append(f"{word_signature(e)} {{")
-        lines.append(f"  {entry_body(e)}")
-        lines.append("}")
+        lines += definition(e)
     lines += ["#endif", ""]
     # Entries with a further step call other entries: define those last.
     for e in sorted((e for e in entries if not stubbed(e)), key=lambda e: e.has("F")):
-        lines.append(f"{word_signature(e)} {{")
-        lines.append(f"  {entry_body(e)}")
-        lines.append("}")
+        lines += definition(e)
     lines += ["", '}  // extern "C"', ""]
     out.write("\n".join(lines))
 
