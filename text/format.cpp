@@ -272,6 +272,18 @@ bool reserve(char** array, size_t n) {
   }
 }
 
+// Clears n bytes, in the same way.
+[[gnu::always_inline]] inline void clear(char* to, size_t n) {
+  if (n > 32) {
+    std::memset(to, 0, n);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    to[i] = '\0';
+    __asm__("" : : "r"(to) : "memory");  // keeps the loop from becoming a memset call
+  }
+}
+
 // The result buffer while a call fills it. The new text is written over
 // the old one and on into the array's room, and the count follows once, at
 // the end of the call (or before the array must grow), so that most pieces
@@ -304,15 +316,7 @@ struct Result {
     char* const room_start = g_result + counted;
     if (p + n > room_start) {
       char* from = std::max(p, room_start);
-      const size_t bytes = static_cast<size_t>(p + n - from);
-      if (bytes > 32) {
-        std::memset(from, 0, bytes);
-      } else {
-        for (size_t i = 0; i < bytes; ++i) {
-          from[i] = '\0';
-          __asm__("" : : "r"(from) : "memory");  // keeps the loop from becoming a memset call
-        }
-      }
+      clear(from, static_cast<size_t>(p + n - from));
     }
   }
   [[gnu::always_inline]] bool append(const char* bytes, size_t n) {
