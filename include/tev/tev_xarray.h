@@ -118,6 +118,9 @@ static inline unsigned char* tev_xar_inline_extend(void* array, int32_t n, uint3
   if (e == NULL) return NULL;
   memcpy(&size_and_mark, e - 4, sizeof size_and_mark);
   if (size_and_mark == 0x48580001u) {
+    /* The checks of tev_xar_inline_trailer, written out: a shared helper
+       gives the same checks, but the compiler then lays out an append loop
+       with more jumps, a tenth slower under qemu-i386. */
     memcpy(&head, e - 8, sizeof head);
     memcpy(&block_bytes, e - 16, sizeof block_bytes);
     units_bytes = (head & 0x7FFFFu) * 8u;
