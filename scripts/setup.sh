@@ -15,6 +15,12 @@ packages=(
   libocct-data-exchange-dev occt-misc python3-numpy
   # fuzzing: clang with its i386 fuzzer runtime
   clang libclang-rt-14-dev
+  # the Windows build's tests and its test host: Wine (32-bit), GoogleTest's sources for mingw
+  wine wine32:i386 googletest
+  # JSON for the host and the converter
+  rapidjson-dev
+  # the 3D page: three.js from npm, tested in a headless browser
+  nodejs chromium
 )
 
 missing=()
