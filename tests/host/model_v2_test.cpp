@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <rapidjson/document.h>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "model/demo_part.h"
 #include "model/json_tree.h"
+#include "model/json_write.h"
 #include "model/model_json.h"
 #include "model_text.h"
 #include "paths.h"
@@ -502,6 +504,81 @@ TEST(JsonReader, RefusesLoneSurrogatesAndMembersNamedTwice) {
     EXPECT_FALSE(tevhost::load_model_text(c.text, "m.json", &m, &error));
     EXPECT_EQ(error, c.message);
     EXPECT_EQ(m.name, "demo plate") << "a refused file leaves the model as it was";
+  }
+}
+
+// The writer: numbers in their shortest text that reads back the same,
+// texts escaped and always valid UTF-8, the two layouts.
+TEST(JsonWriter, WritesNumbersTextsAndLayouts) {
+  const std::pair<double, const char*> numbers[] = {
+      {10, "10.0"},
+      {0.0001, "0.0001"},
+      {1e-5, "1e-05"},
+      {1.5e20, "1.5e+20"},
+      {123456789012345.0, "123456789012345.0"},
+      {1234567890123456.0, "1.234567890123456e+15"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {3.826323, "3.826323"},
+      {-0.0, "-0.0"},
+      {std::nan(""), "null"},
+  };
+  for (const auto& [value, text] : numbers) {
+    std::string out;
+    tevhost::append_json_number(&out, value);
+    EXPECT_EQ(out, text);
+  }
+
+  tevhost::JsonWriter compact(tevhost::JsonWriter::Layout::kCompact);
+  compact.begin_object();
+  compact.key("t");
+  compact.text("a\"b\\\n\x01\xC3\xA9\xFF");
+  compact.key("l");
+  compact.begin_array();
+  compact.integer(-3);
+  compact.boolean(true);
+  compact.begin_array();
+  compact.end_array();
+  compact.end_array();
+  compact.end_object();
+  EXPECT_EQ(compact.text(), "{\"t\":\"a\\\"b\\\\\\n\\u0001\xC3\xA9\xEF\xBF\xBD\",\"l\":[-3,true,[]]}");
+
+  tevhost::JsonWriter lines(tevhost::JsonWriter::Layout::kLines);
+  lines.begin_object();
+  lines.key("a");
+  lines.integer(1);
+  lines.key("list");
+  lines.begin_array();
+  lines.begin_object();
+  lines.key("p");
+  lines.begin_array();
+  lines.number(1);
+  lines.number(2);
+  lines.end_array();
+  lines.end_object();
+  lines.integer(2);
+  lines.end_array();
+  lines.key("none");
+  lines.begin_array();
+  lines.end_array();
+  lines.end_object();
+  EXPECT_EQ(lines.text(), "{\n  \"a\": 1,\n  \"list\": [\n    {\"p\": [1.0, 2.0]},\n    2\n  ],\n  \"none\": [\n  ]\n}\n");
+}
+
+TEST(JsonWriter, EveryNumberReadsBackAsTheSameDouble) {
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&] { return state ^= state << 13, state ^= state >> 7, state ^= state << 17; };
+  for (int i = 0; i < 20000; ++i) {
+    double v = 0;
+    const std::uint64_t bits = next();
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    std::string text;
+    tevhost::append_json_number(&text, v);
+    tevhost::JsonTree tree;
+    ASSERT_TRUE(tree.parse(text)) << text;
+    const tevhost::JsonTree::Node& n = tree.node(tree.root());
+    ASSERT_EQ(n.type, tevhost::JsonTree::Type::kFloat) << text;
+    ASSERT_EQ(std::memcmp(&n.number, &v, sizeof v), 0) << text;
   }
 }
 
