@@ -8,7 +8,6 @@ packages=(
   qemu-user
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
-  nlohmann-json3-dev
   python3-ezdxf python3-matplotlib
   # the part converter (native): OpenCASCADE, its sample parts, numpy for its tests
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/model_schema.h"
 #include "tev/tev_types.h"
 
 namespace tevhost {
@@ -41,8 +42,8 @@ struct KindName {
 // Declares `enum class Kind`, whose values are the type codes of the
 // kinds in LIST (a list of X(enumerator, name, code)), and `table`, the
 // kinds' names in the order of the list.
-#define TEVHOST_KIND_CODE(kind, name, code) kind = code,
-#define TEVHOST_KIND_NAME(kind, name, code) {code, name},
+#define TEVHOST_KIND_CODE(kind, name, code, ...) kind = code,
+#define TEVHOST_KIND_NAME(kind, name, code, ...) {code, name},
 #define TEVHOST_DECLARE_KINDS(Kind, table, LIST) \
   enum class Kind { LIST(TEVHOST_KIND_CODE) };   \
   inline constexpr KindName<Kind> table[] = {LIST(TEVHOST_KIND_NAME)};
@@ -69,15 +70,8 @@ std::string kind_names(const KindName<Kind> (&table)[N]) {
   return text;
 }
 
-// The kinds of curves: each one's name in model files and its edge type
-// code (what TevEdgeTypeGet answers), in the order errors list them.
-#define TEVHOST_CURVE_KINDS(X)              \
-  X(kLine, "line", TEV_CURVE_LINE)          \
-  X(kArc, "arc", TEV_CURVE_ARC)             \
-  X(kCircle, "circle", TEV_CURVE_CIRCLE)    \
-  X(kEllipse, "ellipse", TEV_CURVE_ELLIPSE) \
-  X(kSpline, "spline", TEV_CURVE_SPLINE)    \
-  X(kBspline, "bspline", TEV_CURVE_BSPLINE)
+// The kinds of curves (model/model_schema.h): each one's name in model
+// files and its edge type code (what TevEdgeTypeGet answers).
 TEVHOST_DECLARE_KINDS(CurveKind, kCurveKinds, TEVHOST_CURVE_KINDS)
 
 // A curve, parameterised by t in [0, 1].

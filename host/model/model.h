@@ -17,18 +17,8 @@
 
 namespace tevhost {
 
-// The kinds of surfaces: each one's name in model files and its surface
-// type code (what TevSurfaceTypeGet answers), in the order errors list
-// them.
-#define TEVHOST_SURFACE_KINDS(X)             \
-  X(kPlane, "plane", TEV_SRF_PLANE)          \
-  X(kCylinder, "cylinder", TEV_SRF_CYLINDER) \
-  X(kCone, "cone", TEV_SRF_CONE)             \
-  X(kSphere, "sphere", TEV_SRF_SPHERE)       \
-  X(kTorus, "torus", TEV_SRF_TORUS)          \
-  X(kBspline, "bspline", TEV_SRF_BSPLINE)    \
-  X(kExtrusion, "extrusion", TEV_SRF_EXTRUSION)
-
+// The kinds of surfaces (model/model_schema.h): each one's name in model
+// files and its surface type code (what TevSurfaceTypeGet answers).
 TEVHOST_DECLARE_KINDS(SurfaceKind, kSurfaceKinds, TEVHOST_SURFACE_KINDS)
 
 // Triangles over a surface: indices into the points, each triangle

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "base/text_util.h"
-#include "model/json_error.h"
+#include "model/json_read.h"
 #include "model/json_tree.h"
 #include "model/model_json.h"
+#include "model/model_schema.h"
 
 namespace tevhost {
 
@@ -27,53 +28,11 @@ constexpr double kMaxCoordinate = 1e9;
 // Higher degrees are taken for mistakes as well.
 constexpr int kMaxDegree = 64;
 
-// An error at a place in the file: "edges[2].center".
-struct Bad {
-  std::string path;
-  std::string text;
-};
+using Place = JsonPlace;
 
-// A place in the file, a chain up to the top level, whose text
-// ("edges[2].to[0]") is made only for a message.
-struct Place {
-  const Place* parent = nullptr;
-  std::string_view key;  // a member's name
-  size_t index = 0;      // an element's place in its array
-  bool element = false;
+[[noreturn]] void bad(const Place& place, std::string text) { json_bad(place, std::move(text)); }
 
-  Place member(std::string_view name) const { return Place{this, name, 0, false}; }
-  Place item(size_t i) const { return Place{this, {}, i, true}; }
-  std::string text() const {
-    if (parent == nullptr) return "";
-    std::string up = parent->text();
-    if (element) return up + "[" + std::to_string(index) + "]";
-    return up.empty() ? std::string(key) : up + "." + std::string(key);
-  }
-  // The place for a message: the top level has no path of its own.
-  std::string where() const { return parent == nullptr ? "the top level" : text(); }
-};
-
-[[noreturn]] void bad(const Place& place, std::string text) { throw Bad{place.text(), std::move(text)}; }
-
-std::string kind_of(Type type) {
-  switch (type) {
-    case Type::kNull:
-      return "null";
-    case Type::kBoolean:
-      return "true or false";
-    case Type::kString:
-      return "a text";
-    case Type::kInteger:
-    case Type::kUnsigned:
-    case Type::kFloat:
-      return "a number";
-    case Type::kArray:
-      return "an array";
-    case Type::kObject:
-      return "an object";
-  }
-  return "something else";
-}
+std::string kind_of(Type type) { return json_kind(type); }
 
 bool is_number(Type t) { return t == Type::kInteger || t == Type::kUnsigned || t == Type::kFloat; }
 
@@ -195,32 +154,17 @@ class Values {
   const JsonTree& t_;
 };
 
-// Reading one object: its members by name, each taken once; whatever is
-// left over at the end is an unknown member. Of a name given twice the
-// last counts.
+// Reading one object: its members by name; at the end every member must
+// be one the schema gives the object.
 class Reader {
  public:
-  Reader(const Values& values, Index object, const Place& place) : v_(values), place_(place) {
-    if (v_.type(object) != Type::kObject) bad(place_, "expected an object, found " + v_.kind(object));
-    const JsonTree& t = v_.tree();
-    Index k = JsonTree::first(object);
-    for (std::uint32_t i = 0; i < t.node(object).count; ++i) {
-      members_.push_back({t.string(k), k + 1, false});
-      k = t.next(k + 1);
-    }
-  }
+  Reader(const Values& values, Index object, const Place& place)
+      : v_(values), object_(values.tree(), object, place) {}
 
-  const Place& place() const { return place_; }
-  Place at(std::string_view key) const { return place_.member(key); }
-  bool has(std::string_view key) const { return find(key) != nullptr; }
-
-  Index member(std::string_view key) {
-    const Member* found = nullptr;
-    for (Member& m : members_)
-      if (m.name == key) m.taken = true, found = &m;
-    if (found == nullptr) throw Bad{place_.where(), "the member \"" + std::string(key) + "\" is missing"};
-    return found->value;
-  }
+  const Place& place() const { return object_.place(); }
+  Place at(std::string_view key) const { return object_.at(key); }
+  bool has(std::string_view key) const { return object_.has(key); }
+  Index member(std::string_view key) const { return object_.value(key); }
 
   std::string text(std::string_view key) {
     Index v = member(key);
@@ -252,32 +196,12 @@ class Reader {
     return v;
   }
 
-  // Every member of the object must have been read; the first unknown one
-  // in byte order is named.
-  void done(const char* known) const {
-    const Member* first = nullptr;
-    for (const Member& m : members_)
-      if (!m.taken && (first == nullptr || m.name < first->name)) first = &m;
-    if (first != nullptr)
-      bad(at(first->name), "unknown member \"" + std::string(first->name) + "\" (known here: " + known + ")");
-  }
+  // Every member of the object must be one the schema gives it.
+  void done(schema::Members known) const { object_.only(known); }
 
  private:
-  struct Member {
-    std::string_view name;
-    Index value;
-    bool taken;
-  };
-  const Member* find(std::string_view key) const {
-    const Member* found = nullptr;
-    for (const Member& m : members_)
-      if (m.name == key) found = &m;
-    return found;
-  }
-
   const Values& v_;
-  const Place& place_;
-  std::vector<Member> members_;
+  JsonObject object_;
 };
 
 // The degree of a B-spline, within 1 and kMaxDegree.
@@ -339,7 +263,7 @@ class ModelReader {
     const Index features = r.array("features");
     const Index edges = r.array("edges");
     const Index surfaces = r.array("surfaces");
-    r.done("format, version, name, source, units, tolerance, features, edges, surfaces");
+    r.done(schema::kModel);
 
     const Place features_at = top.member("features"), edges_at = top.member("edges"),
                 surfaces_at = top.member("surfaces");
@@ -352,7 +276,7 @@ class ModelReader {
       Feature feature;
       feature.type = f.integer("type");
       feature.label = f.text_or("label", "");
-      f.done("type, label");
+      f.done(schema::kFeature);
       m.features.push_back(std::move(feature));
     });
     m.edges.reserve(ne);
@@ -384,20 +308,17 @@ class ModelReader {
       bad(r.at("curve"),
           "unknown curve " + tevhost::quoted(curve) + " (known: " + kind_names(kCurveKinds) + ")");
     std::string why;
-    const char* known = "";
     switch (kind) {
       case CurveKind::kLine:
         e.curve.kind = kind;
         e.curve.from = r.vec("from");
         e.curve.to = r.vec("to");
         if (length(e.curve.to - e.curve.from) == 0) bad(path, "the line starts where it ends");
-        known = "curve, label, from, to, tessellation";
         break;
       case CurveKind::kArc:
         if (!make_arc(r.vec("center"), r.vec("from"), r.vec("to"), r.vec_or("normal", {0, 0, 1}), &e.curve,
                       &why, tolerance_))
           bad(path, "not an arc: " + why);
-        known = "curve, label, center, from, to, normal, tessellation";
         break;
       case CurveKind::kCircle: {
         const Vec3 center = r.vec("center");
@@ -407,7 +328,6 @@ class ModelReader {
         const Vec3 from = has_from ? r.vec("from") : Vec3{};
         if (!make_circle(center, radius, normal, has_from ? &from : nullptr, &e.curve, &why, tolerance_))
           bad(path, "not a circle: " + why);
-        known = "curve, label, center, radius, normal, from, tessellation";
         break;
       }
       case CurveKind::kEllipse:
@@ -415,15 +335,11 @@ class ModelReader {
                           r.number("minor_radius"), r.number("start_angle"), r.number("end_angle"), &e.curve,
                           &why, tolerance_))
           bad(path, "not an ellipse: " + why);
-        known =
-            "curve, label, center, normal, major_axis, major_radius, minor_radius, start_angle, end_angle, "
-            "tessellation";
         break;
       case CurveKind::kSpline:
         e.curve.kind = kind;
         e.curve.points = v_.vecs(r.array("points"), r.at("points"));
         if (e.curve.points.size() < 2) bad(r.at("points"), "a spline needs at least 2 points");
-        known = "curve, label, points, tessellation";
         break;
       case CurveKind::kBspline: {
         const int d = degree(r, "degree");
@@ -440,7 +356,6 @@ class ModelReader {
         }
         if (!make_bspline(d, std::move(poles), std::move(k), std::move(weights), &e.curve, &why))
           bad(path, "not a B-spline: " + why);
-        known = "curve, label, degree, poles, knots, weights, tessellation";
         break;
       }
     }
@@ -448,7 +363,7 @@ class ModelReader {
       e.has_tessellation = true;
       e.tessellation = v_.vecs(r.array("tessellation"), r.at("tessellation"));
     }
-    r.done(known);
+    r.done(schema::find(schema::kCurves, curve)->members);
     return e;
   }
 
@@ -538,7 +453,7 @@ class ModelReader {
       }
       s->mesh.triangles.push_back(corners);
     });
-    r.done("points, triangles");
+    r.done(schema::kMesh);
   }
 
   Surface read_surface(Index j, const Place& path, size_t features, size_t edges, Model* model) {
@@ -550,12 +465,10 @@ class ModelReader {
     if (!find_kind(kSurfaceKinds, kind, &s.kind))
       bad(r.at("kind"),
           "unknown surface kind " + tevhost::quoted(kind) + " (known: " + kind_names(kSurfaceKinds) + ")");
-    std::string known = "kind, label, feature, contours, pick_uv, mesh, ";
     switch (s.kind) {
       case SurfaceKind::kPlane:
         s.origin = r.vec("origin");
         frame(r, &s, "normal", "normal");
-        known += "origin, normal, x_axis";
         break;
       case SurfaceKind::kCylinder:
         s.origin = r.vec("origin");
@@ -563,7 +476,6 @@ class ModelReader {
         s.radius = r.number("radius");
         if (!(s.radius > 0)) bad(r.at("radius"), "the radius must be above 0");
         s.inward = r.flag_or("inward", false);
-        known += "origin, axis, radius, inward, x_axis";
         break;
       case SurfaceKind::kCone:
         s.origin = r.vec("origin");
@@ -574,7 +486,6 @@ class ModelReader {
         if (!(std::fabs(s.half_angle) < kPi / 2) || s.half_angle == 0)
           bad(r.at("half_angle"), "the half angle must lie between -pi/2 and pi/2 and not be 0");
         s.inward = r.flag_or("inward", false);
-        known += "origin, axis, radius, half_angle, inward, x_axis";
         break;
       case SurfaceKind::kSphere:
         s.origin = r.vec("center");
@@ -585,7 +496,6 @@ class ModelReader {
         else if (r.has("x_axis"))
           bad(r.at("x_axis"), "an x axis needs the axis it lies across");
         s.inward = r.flag_or("inward", false);
-        known += "center, radius, inward, axis, x_axis";
         break;
       case SurfaceKind::kTorus:
         s.origin = r.vec("center");
@@ -595,17 +505,14 @@ class ModelReader {
         s.minor_radius = r.number("minor_radius");
         if (!(s.minor_radius > 0)) bad(r.at("minor_radius"), "the minor radius must be above 0");
         s.inward = r.flag_or("inward", false);
-        known += "center, axis, major_radius, minor_radius, inward, x_axis";
         break;
       case SurfaceKind::kBspline:
         read_bspline_surface(r, &s);
-        known += "degree_u, degree_v, poles, knots_u, knots_v, weights, flip";
         break;
       case SurfaceKind::kExtrusion:
         s.profile = v_.reference(r.member("profile"), r.at("profile"), 'E', edges, "edge");
         s.direction = r.direction("direction", "direction");
         s.flip = r.flag_or("flip", false);
-        known += "profile, direction, flip";
         break;
     }
     const Index contours = r.array("contours");
@@ -633,7 +540,7 @@ class ModelReader {
       s.pick_uv = {v_.number(uv + 1, r.at("pick_uv").item(0)), v_.number(uv + 2, r.at("pick_uv").item(1))};
     }
     if (r.has("mesh")) read_mesh(r, &s);
-    r.done(known.c_str());
+    r.done(schema::find(schema::kSurfaces, kind)->members);
     return s;
   }
 
@@ -643,41 +550,38 @@ class ModelReader {
   size_t total_ = 1, done_ = 0;
 };
 
-std::string index_path(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
 }  // namespace
 
 bool load_model_text(const std::string& text, const std::string& source, Model* model, std::string* error,
                      const LoadProgress& progress) {
   JsonTree tree;
-  size_t failed_at = 0;
+  JsonSyntax syntax;
   std::function<void(double)> parsing, checking;
   if (progress) {
     parsing = [&](double done) { progress("reading the model file", done); };
     checking = [&](double done) { progress("checking the model", done); };
   }
-  if (!tree.parse(text, &failed_at, parsing)) {
-    *error = json_error(text, source, failed_at);
+  if (!tree.parse(text, &syntax, parsing)) {
+    *error = json_syntax_message(text, source, syntax);
     return false;
   }
   Model m;
   try {
     m = ModelReader(tree, progress).read();
-  } catch (const Bad& bad) {
-    *error =
-        source + ": at " + (bad.path.empty() ? std::string("the top level") : bad.path) + ": " + bad.text;
+  } catch (const JsonBad& bad) {
+    *error = json_bad_message(text, source, tree, bad);
     return false;
   }
   ModelFault fault;
   if (!m.finish(&fault, checking)) {
     if (fault.surface < 0) {
       *error = source + ": the model does not hold together: " + fault.text;
-    } else {
-      std::string path = index_path("surfaces", static_cast<size_t>(fault.surface));
-      if (fault.contour >= 0) path = index_path(path + ".contours", static_cast<size_t>(fault.contour));
-      if (fault.position >= 0) path = index_path(path, static_cast<size_t>(fault.position));
-      *error = source + ": at " + path + ": " + fault.text;
+      return false;
     }
+    JsonPath path = {{"surfaces"}, {"", static_cast<size_t>(fault.surface), true}};
+    if (fault.contour >= 0) path.insert(path.end(), {{"contours"}, {"", static_cast<size_t>(fault.contour), true}});
+    if (fault.position >= 0) path.push_back({"", static_cast<size_t>(fault.position), true});
+    *error = json_bad_message(text, source, tree, {path, fault.text});
     return false;
   }
   *model = std::move(m);

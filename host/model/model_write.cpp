@@ -3,138 +3,45 @@
 // that they read back as the same doubles; values worked out from others
 // (an arc's ends from its angles, an axis crossed from two others) are
 // rounded, so that they read as the numbers they stand for.
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "model/json_write.h"
 #include "model/model_json.h"
 
 namespace tevhost {
 
 namespace {
 
-// A JSON text being written.
+// The model file's writer with the model's shapes: points, lists of
+// numbers, members.
 class Out {
  public:
-  std::string text;
+  JsonWriter json{JsonWriter::Layout::kLines};
 
-  // A double: its shortest digits, in fixed notation with at least one
-  // decimal ("10.0", "0.0001") when the point falls within 15 digits of
-  // them, else in exponent form ("1e-05", "1.5e+20").
-  void number(double v) {
-    if (!std::isfinite(v)) {
-      text += "null";
-      return;
-    }
-    if (std::signbit(v)) text += '-', v = -v;
-    if (v == 0) {
-      text += "0.0";
-      return;
-    }
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
-    *r.ptr = '\0';
-    // "d.ddde+XX": the digits and the exponent.
-    std::string digits;
-    const char* p = buf;
-    for (; p < r.ptr && *p != 'e'; ++p)
-      if (*p != '.') digits += *p;
-    const int exponent = std::atoi(p + 1);
-    const int k = static_cast<int>(digits.size());
-    const int n = exponent + 1;  // the decimal point after n digits
-    if (k <= n && n <= 15) {
-      text += digits + std::string(static_cast<size_t>(n - k), '0') + ".0";
-    } else if (0 < n && n <= 15) {
-      text += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
-    } else if (-4 < n && n <= 0) {
-      text += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
-    } else {
-      text += digits.substr(0, 1);
-      if (k > 1) text += "." + digits.substr(1);
-      char e[16];
-      std::snprintf(e, sizeof e, "e%c%02d", n - 1 < 0 ? '-' : '+', std::abs(n - 1));
-      text += e;
-    }
-  }
-  void integer(long long v) { text += std::to_string(v); }
-  void boolean(bool v) { text += v ? "true" : "false"; }
-  void string(std::string_view s) {
-    text += '"';
-    for (char c : s) {
-      switch (c) {
-        case '"':
-          text += "\\\"";
-          break;
-        case '\\':
-          text += "\\\\";
-          break;
-        case '\b':
-          text += "\\b";
-          break;
-        case '\f':
-          text += "\\f";
-          break;
-        case '\n':
-          text += "\\n";
-          break;
-        case '\r':
-          text += "\\r";
-          break;
-        case '\t':
-          text += "\\t";
-          break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            char u[8];
-            std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned char>(c));
-            text += u;
-          } else {
-            text += c;
-          }
-      }
-    }
-    text += '"';
-  }
   void point(const Vec3& p) {
-    text += '[';
-    for (int i = 0; i < 3; ++i) {
-      if (i) text += ", ";
-      number(p[i]);
-    }
-    text += ']';
+    json.begin_array();
+    for (double x : p) json.number(x);
+    json.end_array();
   }
-  void points(const std::vector<Vec3>& list) {
-    text += '[';
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (i) text += ", ";
-      point(list[i]);
-    }
-    text += ']';
+  void points(const Vec3* list, size_t n) {
+    json.begin_array();
+    for (size_t i = 0; i < n; ++i) point(list[i]);
+    json.end_array();
   }
+  void points(const std::vector<Vec3>& list) { points(list.data(), list.size()); }
   void numbers(const double* v, size_t n) {
-    text += '[';
-    for (size_t i = 0; i < n; ++i) {
-      if (i) text += ", ";
-      number(v[i]);
-    }
-    text += ']';
+    json.begin_array();
+    for (size_t i = 0; i < n; ++i) json.number(v[i]);
+    json.end_array();
   }
-
-  // Members of an object on one line: {"a": 1, "b": 2}.
-  void open() { text += '{', first_ = true; }
-  void key(const char* name) {
-    if (!first_) text += ", ";
-    first_ = false;
-    text += '"';
-    text += name;
-    text += "\": ";
-  }
-  void close() { text += '}'; }
-
- private:
-  bool first_ = true;
+  void key(const char* name) { json.key(name); }
+  void number(double v) { json.number(v); }
+  void integer(long long v) { json.integer(v); }
+  void boolean(bool v) { json.boolean(v); }
+  void string(std::string_view s) { json.text(s); }
+  void open() { json.begin_object(); }
+  void close() { json.end_object(); }
 };
 
 double rounded(double v, double scale) {
@@ -266,23 +173,16 @@ void write_surface(Out& o, const Model& m, const Surface& s) {
       o.key("degree_u"), o.integer(n.degree_u);
       o.key("degree_v"), o.integer(n.degree_v);
       o.key("poles");
-      o.text += '[';
-      for (size_t i = 0; i < static_cast<size_t>(n.nu); ++i) {
-        if (i) o.text += ", ";
-        o.points(std::vector<Vec3>(n.poles.begin() + static_cast<std::ptrdiff_t>(i * nv),
-                                   n.poles.begin() + static_cast<std::ptrdiff_t>((i + 1) * nv)));
-      }
-      o.text += ']';
+      o.json.begin_array();
+      for (size_t i = 0; i < static_cast<size_t>(n.nu); ++i) o.points(n.poles.data() + i * nv, nv);
+      o.json.end_array();
       o.key("knots_u"), o.numbers(n.knots_u.data(), n.knots_u.size());
       o.key("knots_v"), o.numbers(n.knots_v.data(), n.knots_v.size());
       if (!n.weights.empty()) {
         o.key("weights");
-        o.text += '[';
-        for (size_t i = 0; i < static_cast<size_t>(n.nu); ++i) {
-          if (i) o.text += ", ";
-          o.numbers(n.weights.data() + i * nv, nv);
-        }
-        o.text += ']';
+        o.json.begin_array();
+        for (size_t i = 0; i < static_cast<size_t>(n.nu); ++i) o.numbers(n.weights.data() + i * nv, nv);
+        o.json.end_array();
       }
       if (s.flip) o.key("flip"), o.boolean(true);
       break;
@@ -294,74 +194,63 @@ void write_surface(Out& o, const Model& m, const Surface& s) {
       break;
   }
   o.key("contours");
-  o.text += '[';
-  for (size_t c = 0; c < s.contours.size(); ++c) {
-    if (c) o.text += ", ";
-    o.text += '[';
-    const std::vector<int>& loop = m.contours.at(s.contours[c]).edges;
-    for (size_t k = 0; k < loop.size(); ++k) {
-      if (k) o.text += ", ";
-      o.string(m.edges.at(loop[k]).name);
-    }
-    o.text += ']';
+  o.json.begin_array();
+  for (int c : s.contours) {
+    o.json.begin_array();
+    for (int e : m.contours.at(c).edges) o.string(m.edges.at(e).name);
+    o.json.end_array();
   }
-  o.text += ']';
+  o.json.end_array();
   if (s.has_pick_uv) o.key("pick_uv"), o.numbers(s.pick_uv.data(), 2);
   if (!s.mesh.points.empty() || !s.mesh.triangles.empty()) {
     o.key("mesh");
-    o.text += "{\"points\": ";
+    o.open();
+    o.key("points");
     o.points(s.mesh.points);
-    o.text += ", \"triangles\": [";
-    for (size_t t = 0; t < s.mesh.triangles.size(); ++t) {
-      const std::array<int, 3>& tri = s.mesh.triangles[t];
-      if (t) o.text += ", ";
-      o.text +=
-          "[" + std::to_string(tri[0]) + ", " + std::to_string(tri[1]) + ", " + std::to_string(tri[2]) + "]";
+    o.key("triangles");
+    o.json.begin_array();
+    for (const std::array<int, 3>& tri : s.mesh.triangles) {
+      o.json.begin_array();
+      for (int i : tri) o.integer(i);
+      o.json.end_array();
     }
-    o.text += "]}";
+    o.json.end_array();
+    o.close();
   }
   if (!s.label.empty()) o.key("label"), o.string(s.label);
   o.close();
 }
 
-// "  "name": [\n    item,\n    item\n  ]", each item written by `each`.
+// A member that lists items, each written by `each`.
 template <typename List, typename Each>
 void list(Out& o, const char* name, const List& items, Each each) {
-  o.text += "  \"";
-  o.text += name;
-  o.text += "\": [\n";
-  for (size_t i = 0; i < items.size(); ++i) {
-    o.text += "    ";
-    each(items[i]);
-    o.text += i + 1 < items.size() ? ",\n" : "\n";
-  }
-  o.text += "  ]";
+  o.key(name);
+  o.json.begin_array();
+  for (const auto& item : items) each(item);
+  o.json.end_array();
 }
 
 }  // namespace
 
 std::string model_to_json(const Model& m) {
   Out o;
-  o.text = "{\n  \"format\": \"tevhost-model\",\n  \"version\": ";
-  o.integer(is_version_2(m) ? 2 : 1);
-  o.text += ",\n  \"name\": ";
-  o.string(m.name);
-  if (!m.source.empty()) o.text += ",\n  \"source\": ", o.string(m.source);
-  if (!m.units.empty()) o.text += ",\n  \"units\": ", o.string(m.units);
-  if (m.tolerance_given) o.text += ",\n  \"tolerance\": ", o.number(m.tolerance);
-  o.text += ",\n";
+  o.open();
+  o.key("format"), o.string("tevhost-model");
+  o.key("version"), o.integer(is_version_2(m) ? 2 : 1);
+  o.key("name"), o.string(m.name);
+  if (!m.source.empty()) o.key("source"), o.string(m.source);
+  if (!m.units.empty()) o.key("units"), o.string(m.units);
+  if (m.tolerance_given) o.key("tolerance"), o.number(m.tolerance);
   list(o, "features", m.features, [&](const Feature& f) {
     o.open();
     o.key("type"), o.integer(f.type);
     if (!f.label.empty()) o.key("label"), o.string(f.label);
     o.close();
   });
-  o.text += ",\n";
   list(o, "edges", m.edges, [&](const Edge& e) { write_edge(o, e); });
-  o.text += ",\n";
   list(o, "surfaces", m.surfaces, [&](const Surface& s) { write_surface(o, m, s); });
-  o.text += "\n}\n";
-  return o.text;
+  o.close();
+  return o.json.text();
 }
 
 }  // namespace tevhost

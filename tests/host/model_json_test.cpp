@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -206,7 +207,10 @@ TEST(ModelContours, ContoursThatDoNotHoldTogetherAreRefusedAtTheirPlace) {
     Model m;
     std::string error;
     EXPECT_FALSE(load_model_text(c.text, "part.json", &m, &error));
-    EXPECT_EQ(error, std::string("part.json: ") + c.message);
+    // The place in the file comes first, then the path in it.
+    const std::regex place("^part\\.json: line [0-9]+, column [0-9]+: at ");
+    EXPECT_TRUE(std::regex_search(error, place)) << error;
+    EXPECT_EQ(std::regex_replace(error, place, "part.json: at "), std::string("part.json: ") + c.message);
   }
 }
 

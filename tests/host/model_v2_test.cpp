@@ -6,13 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 #include <string>
 #include <vector>
 
 #include "model/demo_part.h"
 #include "model/json_tree.h"
+#include "model/json_write.h"
 #include "model/model_json.h"
 #include "model_text.h"
 #include "paths.h"
@@ -269,9 +271,11 @@ TEST(ModelFileV2, MalformedMembersAreRefusedWithTheirPlace) {
        "at surfaces[0].mesh: the member \"triangles\" is missing"},
       {"mesh member unknown", replaced(t, "\"triangles\": [[0, 1, 2]]", "\"triangles\": [], \"normals\": []"),
        "at surfaces[0].mesh.normals: unknown member \"normals\" (known here: points, triangles)"},
-      {"cone of half angle 0", replaced(t, "\"kind\": \"plane\", ", cone + "\"half_angle\": 0, "),
+      {"cone of half angle 0", replaced(t, "\"kind\": \"plane\", \"origin\": [0, 0, 0], \"normal\": [0, 0, 1], ",
+                                              cone + "\"half_angle\": 0, "),
        "at surfaces[0].half_angle: the half angle must lie between -pi/2 and pi/2 and not be 0"},
-      {"cone of half angle 2", replaced(t, "\"kind\": \"plane\", ", cone + "\"half_angle\": 2, "),
+      {"cone of half angle 2", replaced(t, "\"kind\": \"plane\", \"origin\": [0, 0, 0], \"normal\": [0, 0, 1], ",
+                                              cone + "\"half_angle\": 2, "),
        "at surfaces[0].half_angle: the half angle must lie between -pi/2 and pi/2 and not be 0"},
       {"sphere without a radius",
        replaced(t, "\"kind\": \"plane\", \"origin\": [0, 0, 0], \"normal\": [0, 0, 1], \"x_axis\": [0, 1, 0]",
@@ -349,39 +353,39 @@ TEST(ModelFileV2, DumpRoundTrips) {
 }
 
 // The flat reader and a reference parser agree on what is JSON, and on
-// the values of what is.
-bool same(const tevhost::JsonTree& t, std::uint32_t i, const nlohmann::json& j) {
+// the values of what is (but for a member named twice, which the host
+// refuses).
+bool same(const tevhost::JsonTree& t, std::uint32_t i, const rapidjson::Value& j) {
   using Type = tevhost::JsonTree::Type;
   const tevhost::JsonTree::Node& n = t.node(i);
   switch (n.type) {
     case Type::kNull:
-      return j.is_null();
+      return j.IsNull();
     case Type::kBoolean:
-      return j.is_boolean() && j.get<bool>() == n.boolean;
+      return j.IsBool() && j.GetBool() == n.boolean;
     case Type::kInteger:
-      return j.is_number_integer() && j.get<std::int64_t>() == n.integer;
+      return j.IsInt64() && j.GetInt64() == n.integer;
     case Type::kUnsigned:
-      return j.is_number_unsigned() && j.get<std::uint64_t>() == n.unsigned_;
+      return j.IsUint64() && j.GetUint64() == n.unsigned_;
     case Type::kFloat:
-      return j.is_number_float() && (j.get<double>() == n.number);
+      return j.IsDouble() && j.GetDouble() == n.number;
     case Type::kString:
-      return j.is_string() && j.get<std::string>() == t.string(i);
+      return j.IsString() && std::string_view(j.GetString(), j.GetStringLength()) == t.string(i);
     case Type::kArray: {
-      if (!j.is_array() || j.size() != n.count) return false;
+      if (!j.IsArray() || j.Size() != n.count) return false;
       std::uint32_t c = tevhost::JsonTree::first(i);
-      for (size_t k = 0; k < n.count; ++k, c = t.next(c))
+      for (rapidjson::SizeType k = 0; k < n.count; ++k, c = t.next(c))
         if (!same(t, c, j[k])) return false;
       return true;
     }
     case Type::kObject: {
-      if (!j.is_object()) return false;
-      // A name given twice counts once, with its last value.
-      std::map<std::string, std::uint32_t> last;
+      if (!j.IsObject() || j.MemberCount() != n.count) return false;
       std::uint32_t k = tevhost::JsonTree::first(i);
-      for (size_t m = 0; m < n.count; ++m, k = t.next(k + 1)) last[std::string(t.string(k))] = k + 1;
-      if (last.size() != j.size()) return false;
-      for (const auto& [name, value] : last)
-        if (!j.contains(name) || !same(t, value, j[name])) return false;
+      for (const auto& member : j.GetObject()) {
+        const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+        if (t.string(k) != name || !same(t, k + 1, member.value)) return false;
+        k = t.next(k + 1);
+      }
       return true;
     }
   }
@@ -390,15 +394,17 @@ bool same(const tevhost::JsonTree& t, std::uint32_t i, const nlohmann::json& j) 
 
 void expect_agreement(const std::string& text) {
   tevhost::JsonTree tree;
-  const bool ours = tree.parse(text);
-  nlohmann::json reference;
-  bool theirs = true;
-  try {
-    reference = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception&) {
-    theirs = false;
-  }
-  ASSERT_EQ(ours, theirs) << "text: " << text;
+  tevhost::JsonSyntax error;
+  const bool ours = tree.parse(text, &error);
+  // The reference reads no byte order mark; it reads numbers exactly and
+  // checks UTF-8 when told to.
+  const bool mark = text.rfind("\xEF\xBB\xBF", 0) == 0;
+  rapidjson::Document reference;
+  reference.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(
+      text.data() + (mark ? 3 : 0), text.size() - (mark ? 3 : 0));
+  const bool theirs = !reference.HasParseError();
+  if (theirs && !ours && !error.syntax && error.text.find("is given twice") != std::string::npos) return;
+  ASSERT_EQ(ours, theirs) << "text: " << text << "\nours: " << error.text;
   if (ours) {
     EXPECT_TRUE(same(tree, tree.root(), reference)) << "text: " << text;
   }
@@ -417,7 +423,6 @@ TEST(JsonReader, TakesWhatJsonAllows) {
       "null",
       " \t\r\n[1 , 2]\n",
       "\xEF\xBB\xBF{\"a\": 1}",  // a byte order mark
-      "{\"a\": 1, \"a\": 2}",    // a name twice: the last counts
       "\"\\u00e9\\uD83D\\uDE00\\n\\/\"",
       "\"\xC3\xA9\xF0\x9F\x98\x80\"",
       "18446744073709551615",
@@ -448,7 +453,6 @@ TEST(JsonReader, TakesWhatJsonAllows) {
       "truee",
       "[true false]",
       "{} x",
-      "\"\\uDC00\"",
       "\"\\uD800\"",
       "\"\\uD800\\u0041\"",
       "\"\\x\"",
@@ -469,6 +473,113 @@ TEST(JsonReader, TakesWhatJsonAllows) {
       "\"abc",
   };
   for (const char* text : texts) expect_agreement(text);
+}
+
+// What the reference lets pass and the host refuses, each with its place:
+// a second half of a surrogate pair alone, and a member named twice
+// (which would otherwise silently take one of the two values).
+TEST(JsonReader, RefusesLoneSurrogatesAndMembersNamedTwice) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"\"\\uDC00\"",
+       "m.json: line 1, column 2: not valid JSON: syntax error while parsing value - invalid string: a second half "
+       "of a surrogate pair stands alone"},
+      {"{\"a\": 1, \"a\": 2}",
+       "m.json: line 1, column 10: at a: the member \"a\" is given twice (first at line 1, column 2)"},
+      {"{\"edges\": [{}, {\"to\": 1,\n \"x\": 2, \"to\": 3}]}",
+       "m.json: line 2, column 10: at edges[1].to: the member \"to\" is given twice (first at line 1, column 17)"},
+      // Larger objects are checked another way.
+      {"{\"k1\": 1, \"k2\": 1, \"k3\": 1, \"k4\": 1, \"k5\": 1, \"k6\": 1, \"k7\": 1, \"k8\": 1, \"k9\": 1, \"k3\": 1}",
+       "m.json: line 1, column 83: at k3: the member \"k3\" is given twice (first at line 1, column 20)"},
+      {"{\"a\": {\"b\": [1, {\"c\": 1, \"c\": 1}]}}",
+       "m.json: line 1, column 26: at a.b[1].c: the member \"c\" is given twice (first at line 1, column 18)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Model m = tevhost::demo_part();
+    std::string error;
+    EXPECT_FALSE(tevhost::load_model_text(c.text, "m.json", &m, &error));
+    EXPECT_EQ(error, c.message);
+    EXPECT_EQ(m.name, "demo plate") << "a refused file leaves the model as it was";
+  }
+}
+
+// The writer: numbers in their shortest text that reads back the same,
+// texts escaped and always valid UTF-8, the two layouts.
+TEST(JsonWriter, WritesNumbersTextsAndLayouts) {
+  const std::pair<double, const char*> numbers[] = {
+      {10, "10.0"},
+      {0.0001, "0.0001"},
+      {1e-5, "1e-05"},
+      {1.5e20, "1.5e+20"},
+      {123456789012345.0, "123456789012345.0"},
+      {1234567890123456.0, "1.234567890123456e+15"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {3.826323, "3.826323"},
+      {-0.0, "-0.0"},
+      {std::nan(""), "null"},
+  };
+  for (const auto& [value, text] : numbers) {
+    std::string out;
+    tevhost::append_json_number(&out, value);
+    EXPECT_EQ(out, text);
+  }
+
+  tevhost::JsonWriter compact(tevhost::JsonWriter::Layout::kCompact);
+  compact.begin_object();
+  compact.key("t");
+  compact.text("a\"b\\\n\x01\xC3\xA9\xFF");
+  compact.key("l");
+  compact.begin_array();
+  compact.integer(-3);
+  compact.boolean(true);
+  compact.begin_array();
+  compact.end_array();
+  compact.end_array();
+  compact.end_object();
+  EXPECT_EQ(compact.text(), "{\"t\":\"a\\\"b\\\\\\n\\u0001\xC3\xA9\xEF\xBF\xBD\",\"l\":[-3,true,[]]}");
+
+  tevhost::JsonWriter lines(tevhost::JsonWriter::Layout::kLines);
+  lines.begin_object();
+  lines.key("a");
+  lines.integer(1);
+  lines.key("list");
+  lines.begin_array();
+  lines.begin_object();
+  lines.key("p");
+  lines.begin_array();
+  lines.number(1);
+  lines.number(2);
+  lines.end_array();
+  lines.end_object();
+  lines.integer(2);
+  lines.end_array();
+  lines.key("none");
+  lines.begin_array();
+  lines.end_array();
+  lines.end_object();
+  EXPECT_EQ(lines.text(), "{\n  \"a\": 1,\n  \"list\": [\n    {\"p\": [1.0, 2.0]},\n    2\n  ],\n  \"none\": [\n  ]\n}\n");
+}
+
+TEST(JsonWriter, EveryNumberReadsBackAsTheSameDouble) {
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&] { return state ^= state << 13, state ^= state >> 7, state ^= state << 17; };
+  for (int i = 0; i < 20000; ++i) {
+    double v = 0;
+    const std::uint64_t bits = next();
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    std::string text;
+    tevhost::append_json_number(&text, v);
+    tevhost::JsonTree tree;
+    ASSERT_TRUE(tree.parse(text)) << text;
+    const tevhost::JsonTree::Node& n = tree.node(tree.root());
+    ASSERT_EQ(n.type, tevhost::JsonTree::Type::kFloat) << text;
+    ASSERT_EQ(std::memcmp(&n.number, &v, sizeof v), 0) << text;
+  }
 }
 
 TEST(JsonReader, AgreesOnMutatedModelFiles) {

@@ -168,6 +168,34 @@ def points_box(d):
     return min(xs), min(ys), max(xs), max(ys)
 
 
+class SinkHole(unittest.TestCase):
+    """A part whose tolerance (0.339) is far coarser than its hole: the
+    sample's -ex2 shows the hole's true diameter, which no rounding to the
+    tolerance has touched."""
+
+    SINK = "/usr/share/opencascade/data/occ/MODERN_Sink_1.brep"
+
+    def test_ex2_shows_the_full_diameter(self):
+        if not os.path.isfile(self.SINK):
+            self.skipTest("the samples of occt-misc are not installed")
+        done = host("--model", self.SINK, "--dump-model")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        m = json.loads(done.stdout)
+        holes = {"F%d" % (i + 1) for i, f in enumerate(m["features"]) if f["type"] == 911}
+        rims = [name for s in m["surfaces"] if s["feature"] in holes for c in s["contours"] for name in c
+                if m["edges"][int(name[1:]) - 1]["curve"] == "circle"]
+        self.assertTrue(rims, "the hole has a rim")
+        work = os.path.join(WORK, "sink_hole")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        script = os.path.join(work, "sink.session")
+        with open(script, "w") as f:
+            f.write("menubar sample\nchoose -ex2\npick %s\nchoose QUIT\n" % rims[0])
+        session = host("--model", self.SINK, "--base-dir", BASE, "--script", script, PLUGIN, cwd=work)
+        self.assertEqual(session.returncode, 0, session.stderr + session.stdout)
+        self.assertIn("message: Diameter: 3.826323\n", session.stdout)
+
+
 class PartsTheHostCannotUse(unittest.TestCase):
     def check_refused(self, path, says):
         done = host("--model", path, PLUGIN)

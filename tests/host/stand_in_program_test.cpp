@@ -210,6 +210,10 @@ TEST(HostStandIn, StubsFileThatCannotBeUsedStopsTheHost) {
        one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "at": 4097, "int": 1}]})"),
        ": at stubs.TevSurfaceTypeGet.out[0].at: expected a byte offset from 0 to 4096, found the whole "
        "number 4097"},
+      {"a stub given twice",
+       one(R"("TevFeatureDelete": {"status": 0}, "TevFeatureDelete": {"status": 1})"),
+       ": line 1, column 47: at stubs.TevFeatureDelete: the member \"TevFeatureDelete\" is given twice (first at "
+       "line 1, column 12)"},
       {"number out of range",
        one(R"("TevSurfaceTypeGet": {"status": 0, "out": [{"arg": 2, "double": 1e999}]})"),
        ": the number '1e999' is out of range"},

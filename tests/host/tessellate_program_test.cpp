@@ -4,7 +4,7 @@
 // file holds, well formed, and releases the array.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 #include <string>
 
 #include "paths.h"
@@ -20,12 +20,14 @@ TEST(HostPartTessellation, APlugInGetsTheMeshesOfAConvertedPart) {
   tevtest::ChildResult dump = run_host({"--model", part, "--dump-model"});
   ASSERT_TRUE(dump.exited);
   ASSERT_EQ(dump.exit_code, 0) << dump.err;
-  const nlohmann::json model = nlohmann::json::parse(dump.out);
+  rapidjson::Document model;
+  model.Parse(dump.out.c_str());
+  ASSERT_FALSE(model.HasParseError());
   size_t points = 0, triangles = 0;
-  for (const nlohmann::json& s : model["surfaces"]) {
-    ASSERT_TRUE(s.contains("mesh"));
-    points += s["mesh"]["points"].size();
-    triangles += s["mesh"]["triangles"].size();
+  for (const rapidjson::Value& s : model["surfaces"].GetArray()) {
+    ASSERT_TRUE(s.HasMember("mesh"));
+    points += s["mesh"]["points"].Size();
+    triangles += s["mesh"]["triangles"].Size();
   }
   ASSERT_GT(triangles, 0u);
 
@@ -33,7 +35,7 @@ TEST(HostPartTessellation, APlugInGetsTheMeshesOfAConvertedPart) {
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   const std::string found =
-      "tess: " + std::to_string(model["surfaces"].size()) + " surfaces, " + std::to_string(points) +
+      "tess: " + std::to_string(model["surfaces"].Size()) + " surfaces, " + std::to_string(points) +
       " points, " + std::to_string(triangles) +
       " triangles; 0 without a mesh\n"
       "tess: 0 corners outside their surface's points, 0 triangles turned against their "

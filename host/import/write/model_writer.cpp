@@ -1,232 +1,245 @@
+// The part as a model file: every object written against the model file's
+// schema (model/model_schema.h, the one the host reads with), every number
+// at full precision: the shortest text that reads back as the same double.
+// The part's tolerance is written as data for the plug-in; nothing is
+// rounded to it.
 #include "write/model_writer.h"
 
+#include <cmath>
+#include <stdexcept>
 #include <string>
 
+#include "model/json_write.h"
+#include "model/model_schema.h"
 #include "part/overloaded.h"
-#include "write/json_out.h"
 
 namespace tevimport {
 
 namespace {
 
+namespace schema = tevhost::schema;
+
 class ModelWriter {
  public:
-  ModelWriter(const Part& part, std::FILE* out)
-      : part_(part),
-        json_(out),
-        // Lengths to a tenth of the tolerance, so that ends that meet still
-        // meet when read back; mesh points to a hundredth of the deflection.
-        length_decimals_(decimals_for_step(part.tolerance / 10)),
-        mesh_decimals_(part.mesh_deflection > 0 ? decimals_for_step(part.mesh_deflection / 100)
-                                                : length_decimals_) {}
+  ModelWriter(const Part& part, std::FILE* out) : part_(part), json_(tevhost::JsonWriter::Layout::kCompact, out) {}
 
   long long write() {
-    json_.begin_object();
-    json_.key("format");
-    json_.text("tevhost-model");
-    json_.key("version");
+    begin(schema::kModel);
+    member_text("format", "tevhost-model");
+    key("version");
     json_.integer(2);
-    json_.key("name");
-    json_.text(part_.name);
-    json_.key("source");
-    json_.text(part_.source);
-    if (!part_.units.empty()) {
-      json_.key("units");
-      json_.text(part_.units);
-    }
-    json_.key("tolerance");
-    json_.number(part_.tolerance);
+    member_text("name", part_.name);
+    member_text("source", part_.source);
+    if (!part_.units.empty()) member_text("units", part_.units);
+    member_number("tolerance", part_.tolerance);
     features();
     edges();
     surfaces();
-    json_.end_object();
+    end();
     return json_.flush() ? json_.written() : -1;
   }
 
  private:
-  void point(const Vec3& p, int decimals) {
+  // An object with the members the schema gives it; a member it does not
+  // list is the writer's mistake.
+  void begin(schema::Members members) {
+    json_.begin_object();
+    members_.push_back(members);
+  }
+  void end() {
+    members_.pop_back();
+    json_.end_object();
+  }
+  void key(const char* name) {
+    if (!schema::has(members_.back(), name))
+      throw std::logic_error(std::string("the member \"") + name + "\" is not in the model file's schema here");
+    json_.key(name);
+  }
+  // An edge or a surface of the kind of that name: its object, opened with
+  // the kind's members, and the member naming the kind.
+  void begin_kind(std::span<const schema::Kind> kinds, const char* member, const char* name) {
+    const schema::Kind* kind = schema::find(kinds, name);
+    if (kind == nullptr) throw std::logic_error(std::string("no kind \"") + name + "\" in the model file's schema");
+    begin(kind->members);
+    member_text(member, name);
+  }
+
+  void number(double x) {
+    if (!std::isfinite(x)) throw std::runtime_error("a number of the model is not finite");
+    json_.number(x);
+  }
+  void point(const Vec3& p) {
     json_.begin_array();
-    for (double x : p) json_.fixed(x, decimals);
+    for (double x : p) number(x);
+    json_.end_array();
+  }
+  void points(const std::vector<Vec3>& list) {
+    json_.begin_array();
+    for (const Vec3& p : list) point(p);
+    json_.end_array();
+  }
+  void numbers(const std::vector<double>& xs) {
+    json_.begin_array();
+    for (double x : xs) number(x);
     json_.end_array();
   }
   void member_point(const char* name, const Vec3& p) {
-    json_.key(name);
-    point(p, length_decimals_);
-  }
-  // Unit vectors: twelve decimals, so that rounding noise such as 2e-16
-  // reads as the 0 it is.
-  void member_vector(const char* name, const Vec3& v) {
-    json_.key(name);
-    point(v, 12);
-  }
-  void member_length(const char* name, double x) {
-    json_.key(name);
-    json_.fixed(x, length_decimals_);
+    key(name);
+    point(p);
   }
   void member_number(const char* name, double x) {
-    json_.key(name);
-    json_.number(x);
+    key(name);
+    number(x);
   }
   void member_numbers(const char* name, const std::vector<double>& xs) {
-    json_.key(name);
-    json_.begin_array();
-    for (double x : xs) json_.number(x);
-    json_.end_array();
+    key(name);
+    numbers(xs);
   }
-  void member_text(const char* name, const char* s) {
-    json_.key(name);
+  void member_text(const char* name, std::string_view s) {
+    key(name);
     json_.text(s);
   }
   void member_inward(bool inward) {
-    json_.key("inward");
+    key("inward");
     json_.boolean(inward);
-  }
-  void mesh_points(const char* name, const std::vector<Vec3>& points) {
-    json_.key(name);
-    json_.begin_array();
-    for (const Vec3& p : points) point(p, mesh_decimals_);
-    json_.end_array();
   }
   static std::string name_of(char letter, int index) { return letter + std::to_string(index + 1); }
 
   void features() {
-    json_.key("features");
+    key("features");
     json_.begin_array();
     for (const Feature& f : part_.features) {
-      json_.begin_object();
-      json_.key("type");
+      begin(schema::kFeature);
+      key("type");
       json_.integer(f.type);
-      json_.key("label");
-      json_.text(f.label);
-      json_.end_object();
+      member_text("label", f.label);
+      end();
     }
     json_.end_array();
   }
 
   void edges() {
-    json_.key("edges");
+    key("edges");
     json_.begin_array();
     for (const Edge& e : part_.edges) {
-      json_.begin_object();
       std::visit(Overloaded{
                      [&](const Line& c) {
-                       member_text("curve", "line");
+                       begin_kind(schema::kCurves, "curve", "line");
                        member_point("from", c.from);
                        member_point("to", c.to);
                      },
                      [&](const Arc& c) {
-                       member_text("curve", "arc");
+                       begin_kind(schema::kCurves, "curve", "arc");
                        member_point("center", c.center);
                        member_point("from", c.from);
                        member_point("to", c.to);
-                       member_vector("normal", c.normal);
+                       member_point("normal", c.normal);
                      },
                      [&](const Circle& c) {
-                       member_text("curve", "circle");
+                       begin_kind(schema::kCurves, "curve", "circle");
                        member_point("center", c.center);
-                       member_length("radius", c.radius);
-                       member_vector("normal", c.normal);
+                       member_number("radius", c.radius);
+                       member_point("normal", c.normal);
                        member_point("from", c.from);
                      },
                      [&](const Ellipse& c) {
-                       member_text("curve", "ellipse");
+                       begin_kind(schema::kCurves, "curve", "ellipse");
                        member_point("center", c.center);
-                       member_vector("normal", c.normal);
-                       member_vector("major_axis", c.major_axis);
-                       member_length("major_radius", c.major_radius);
-                       member_length("minor_radius", c.minor_radius);
+                       member_point("normal", c.normal);
+                       member_point("major_axis", c.major_axis);
+                       member_number("major_radius", c.major_radius);
+                       member_number("minor_radius", c.minor_radius);
                        member_number("start_angle", c.start_angle);
                        member_number("end_angle", c.end_angle);
                      },
                      [&](const BSplineCurve& c) {
-                       member_text("curve", "bspline");
-                       json_.key("degree");
+                       begin_kind(schema::kCurves, "curve", "bspline");
+                       key("degree");
                        json_.integer(c.degree);
-                       json_.key("poles");
-                       json_.begin_array();
-                       for (const Vec3& p : c.poles) point(p, length_decimals_);
-                       json_.end_array();
+                       key("poles");
+                       points(c.poles);
                        member_numbers("knots", c.knots);
                        if (!c.weights.empty()) member_numbers("weights", c.weights);
                      },
                  },
                  e.curve);
-      if (!e.tessellation.empty()) mesh_points("tessellation", e.tessellation);
-      json_.end_object();
+      if (!e.tessellation.empty()) {
+        key("tessellation");
+        points(e.tessellation);
+      }
+      end();
     }
     json_.end_array();
+  }
+
+  static const char* kind_name(const SurfaceGeometry& g) {
+    return std::visit(Overloaded{
+                          [](const Plane&) { return "plane"; },
+                          [](const Cylinder&) { return "cylinder"; },
+                          [](const Cone&) { return "cone"; },
+                          [](const Sphere&) { return "sphere"; },
+                          [](const Torus&) { return "torus"; },
+                          [](const BSplineSurface&) { return "bspline"; },
+                      },
+                      g);
   }
 
   void surface_geometry(const SurfaceGeometry& g) {
     std::visit(Overloaded{
                    [&](const Plane& s) {
-                     member_text("kind", "plane");
                      member_point("origin", s.origin);
-                     member_vector("normal", s.normal);
-                     member_vector("x_axis", s.x_axis);
+                     member_point("normal", s.normal);
+                     member_point("x_axis", s.x_axis);
                    },
                    [&](const Cylinder& s) {
-                     member_text("kind", "cylinder");
                      member_point("origin", s.origin);
-                     member_vector("axis", s.axis);
-                     member_vector("x_axis", s.x_axis);
-                     member_length("radius", s.radius);
+                     member_point("axis", s.axis);
+                     member_point("x_axis", s.x_axis);
+                     member_number("radius", s.radius);
                      member_inward(s.inward);
                    },
                    [&](const Cone& s) {
-                     member_text("kind", "cone");
                      member_point("origin", s.origin);
-                     member_vector("axis", s.axis);
-                     member_vector("x_axis", s.x_axis);
-                     member_length("radius", s.radius);
+                     member_point("axis", s.axis);
+                     member_point("x_axis", s.x_axis);
+                     member_number("radius", s.radius);
                      member_number("half_angle", s.half_angle);
                      member_inward(s.inward);
                    },
                    [&](const Sphere& s) {
-                     member_text("kind", "sphere");
                      member_point("center", s.center);
-                     member_vector("axis", s.axis);
-                     member_vector("x_axis", s.x_axis);
-                     member_length("radius", s.radius);
+                     member_point("axis", s.axis);
+                     member_point("x_axis", s.x_axis);
+                     member_number("radius", s.radius);
                      member_inward(s.inward);
                    },
                    [&](const Torus& s) {
-                     member_text("kind", "torus");
                      member_point("center", s.center);
-                     member_vector("axis", s.axis);
-                     member_vector("x_axis", s.x_axis);
-                     member_length("major_radius", s.major_radius);
-                     member_length("minor_radius", s.minor_radius);
+                     member_point("axis", s.axis);
+                     member_point("x_axis", s.x_axis);
+                     member_number("major_radius", s.major_radius);
+                     member_number("minor_radius", s.minor_radius);
                      member_inward(s.inward);
                    },
                    [&](const BSplineSurface& s) {
-                     member_text("kind", "bspline");
-                     json_.key("degree_u");
+                     key("degree_u");
                      json_.integer(s.degree_u);
-                     json_.key("degree_v");
+                     key("degree_v");
                      json_.integer(s.degree_v);
-                     json_.key("poles");
+                     key("poles");
                      json_.begin_array();
-                     for (const auto& row : s.poles) {
-                       json_.begin_array();
-                       for (const Vec3& p : row) point(p, length_decimals_);
-                       json_.end_array();
-                     }
+                     for (const auto& row : s.poles) points(row);
                      json_.end_array();
                      member_numbers("knots_u", s.knots_u);
                      member_numbers("knots_v", s.knots_v);
                      if (!s.weights.empty()) {
-                       json_.key("weights");
+                       key("weights");
                        json_.begin_array();
-                       for (const auto& row : s.weights) {
-                         json_.begin_array();
-                         for (double w : row) json_.number(w);
-                         json_.end_array();
-                       }
+                       for (const auto& row : s.weights) numbers(row);
                        json_.end_array();
                      }
                      if (s.flip) {
-                       json_.key("flip");
+                       key("flip");
                        json_.boolean(true);
                      }
                    },
@@ -235,14 +248,15 @@ class ModelWriter {
   }
 
   void surfaces() {
-    json_.key("surfaces");
+    key("surfaces");
     json_.begin_array();
     for (const Surface& s : part_.surfaces) {
-      json_.begin_object();
-      json_.key("feature");
-      json_.text(name_of('F', s.feature));
+      const char* kind = kind_name(s.geometry);
+      begin(schema::find(schema::kSurfaces, kind)->members);
+      member_text("feature", name_of('F', s.feature));
+      member_text("kind", kind);
       surface_geometry(s.geometry);
-      json_.key("contours");
+      key("contours");
       json_.begin_array();
       for (const auto& contour : s.contours) {
         json_.begin_array();
@@ -251,17 +265,18 @@ class ModelWriter {
       }
       json_.end_array();
       if (s.pick_uv) {
-        json_.key("pick_uv");
+        key("pick_uv");
         json_.begin_array();
-        json_.number((*s.pick_uv)[0]);
-        json_.number((*s.pick_uv)[1]);
+        number((*s.pick_uv)[0]);
+        number((*s.pick_uv)[1]);
         json_.end_array();
       }
       if (!s.mesh.triangles.empty()) {
-        json_.key("mesh");
-        json_.begin_object();
-        mesh_points("points", s.mesh.points);
-        json_.key("triangles");
+        key("mesh");
+        begin(schema::kMesh);
+        key("points");
+        points(s.mesh.points);
+        key("triangles");
         json_.begin_array();
         for (const auto& t : s.mesh.triangles) {
           json_.begin_array();
@@ -269,17 +284,16 @@ class ModelWriter {
           json_.end_array();
         }
         json_.end_array();
-        json_.end_object();
+        end();
       }
-      json_.end_object();
+      end();
     }
     json_.end_array();
   }
 
   const Part& part_;
-  JsonOut json_;
-  int length_decimals_;
-  int mesh_decimals_;
+  tevhost::JsonWriter json_;
+  std::vector<schema::Members> members_;
 };
 
 }  // namespace
