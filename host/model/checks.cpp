@@ -26,12 +26,12 @@ double distance(const Vec3& a, const Vec3& b) { return length(a - b); }
 
 // A distance found above the model's tolerance, never shown as "0": where
 // six decimals cannot tell it from 0, with the digits that can, and the
-// tolerance it exceeds ("3.2e-08, more than the tolerance 1e-08").
+// tolerance it exceeds ("3.2e-08 (above the tolerance 1e-08)").
 std::string gap_text(double gap, double tolerance) {
   const std::string shown = num(gap);
   if (shown != "0") return shown;
   char text[96];
-  std::snprintf(text, sizeof text, "%.2g, more than the tolerance %.2g", gap, tolerance);
+  std::snprintf(text, sizeof text, "%.2g (above the tolerance %.2g)", gap, tolerance);
   return text;
 }
 

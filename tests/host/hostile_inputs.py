@@ -54,11 +54,14 @@ def plugin(name):
 
 def model_text(changes=None):
     """The square plate's model file, with members of its items changed:
-    {(list, index, member): value}."""
+    {(list, index, member): value}; (None, None, member) for the top level."""
     with open(os.path.join(MODELS, "square_plate.json")) as f:
         model = json.load(f)
     for (kind, index, member), value in (changes or {}).items():
-        model[kind][index][member] = value
+        if kind is None:
+            model[member] = value
+        else:
+            model[kind][index][member] = value
     return json.dumps(model)
 
 
@@ -235,16 +238,23 @@ class HostileInputs(unittest.TestCase):
         # The hole of the square plate, labelled with a line break, an
         # escape sequence and a NUL; -ex1 highlights it.
         model = write(os.path.join(d, "m.json"),
-                      model_text({("features", 1, "label"): "hole\nnote: forged\x1b[2J\x00"}))
+                      model_text({("features", 1, "label"): "hole\nnote: forged\x1b[2J\x00\u009b"}))
         script = write(os.path.join(d, "s.session"), "menubar sample\nchoose -ex1\nchoose QUIT\n")
 
         def check(done):
             lines = done.stdout.split("\n")
             self.assertEqual([line for line in lines if line.startswith("note:")], [])
-            self.assertIn("highlight: F2 (hole\\x0anote: forged\\x1b[2J\\x00) in colour 8 (highlight)", lines)
+            self.assertIn("highlight: F2 (hole\\x0anote: forged\\x1b[2J\\x00\\u009b) in colour 8 (highlight)", lines)
             self.assertNotIn("\x1b", done.stdout)
         return Run(["--strict", "--model", model, "--script", script, "--base-dir", SAMPLE_BASE, SAMPLE],
                    cwd=d), ["demo.log"], check
+
+    def edge_just_off_its_cylinder(self, d):
+        # The hole's wall 3e-9 wider than its rims, the tolerance 1e-9: the
+        # distance is told with the digits that show it.
+        model = write(os.path.join(d, "m.json"), model_text({(None, None, "tolerance"): 1e-9,
+                                                              ("surfaces", 6, "radius"): 4 + 3e-9}))
+        return Run(["--model", model, plugin("raw_plugin")]), [], None
 
     def plugin_moves_the_working_directory(self, d):
         os.makedirs(os.path.join(d, "away"))
@@ -314,6 +324,8 @@ class HostileInputs(unittest.TestCase):
         ("a part with a cylinder of radius 0", zero_radius_part, 0,
          "note: 1 faces the host cannot take left out (the first: a cylinder of radius 0)"),
         ("a label with a newline", label_with_a_newline, 0, None),
+        ("an edge just off its cylinder", edge_just_off_its_cylinder, 4,
+         "a point of it lies 3e-09 (above the tolerance 1e-09) off the cylinder"),
         ("a plug-in that moves the working directory", plugin_moves_the_working_directory, 0, None),
         ("--model on a FIFO of a part", model_from_a_fifo, 0, None),
         ("--model on a FIFO of a model file", model_file_from_a_fifo, 0, None),
