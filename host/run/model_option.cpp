@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,13 +53,19 @@ bool read_stream(const std::string& path, std::string* bytes, std::string* why) 
 }
 
 bool load(const std::string& file, Model* model, std::string* error, const LoadProgress& progress) {
-  std::string text;
+  std::string text, why;
   if (!is_stream(file)) {
-    if (!is_part_file(file)) return load_model_file(file, model, error, progress);
-    if (!convert_part(file, &text, error)) return false;
-    return load_model_text(text, file + " (as converted)", model, error, progress);
+    if (is_part_file(file)) {
+      if (!convert_part(file, &text, error)) return false;
+      return load_model_text(text, file + " (as converted)", model, error, progress);
+    }
+    if (!read_text_file(file, &text, &why)) {
+      // why names the file first: "m.json: a loop of symbolic links".
+      *error = "cannot open the model file " + quoted(file) + why.substr(std::min(why.size(), file.size()));
+      return false;
+    }
+    return load_model_text(text, file, model, error, progress);
   }
-  std::string why;
   if (!read_stream(file, &text, &why)) {
     *error = "cannot open the model file " + quoted(file) + ": " + why;
     return false;

@@ -301,6 +301,11 @@ class HostileInputs(unittest.TestCase):
         os.symlink("a.session", os.path.join(d, "b.session"))
         return Run(["--script", "a.session", plugin("raw_plugin")], cwd=d), [], None
 
+    def model_behind_a_loop_of_links(self, d):
+        os.symlink("b.json", os.path.join(d, "a.json"))
+        os.symlink("a.json", os.path.join(d, "b.json"))
+        return Run(["--model", "a.json", plugin("raw_plugin")], cwd=d), [], None
+
     CASES = [
         # name, fixture, exit status, a text of its line on standard error
         ("a BREP file cut short", cut_brep, 4,
@@ -333,6 +338,8 @@ class HostileInputs(unittest.TestCase):
         ("a session on a full disk", session_to_a_full_disk, 5, "cannot write the standard output"),
         ("a recorded session on a full disk", recorded_session_to_a_full_disk, 5,
          "cannot write the standard output"),
+        ("a model file behind a loop of links", model_behind_a_loop_of_links, 4,
+         'cannot open the model file "a.json": a loop of symbolic links'),
         ("a session script behind a loop of links", script_behind_a_loop_of_links, 4,
          "cannot read the session script a.session: a loop of symbolic links"),
     ]
