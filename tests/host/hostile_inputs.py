@@ -267,6 +267,15 @@ class HostileInputs(unittest.TestCase):
         return Run(["--base-dir", "away", "--svg", "rel.svg", "--record", "rel.session", plugin("chdir_plugin")],
                    cwd=d), [os.path.join(d, "rel.svg"), os.path.join(d, "rel.session")], check
 
+    def expect_after_the_plugin_moved(self, d):
+        # The transcript recorded by a first run; the second compares with
+        # it after the plug-in has moved away from it.
+        os.makedirs(os.path.join(d, "away"))
+        args = ["--base-dir", "away", plugin("chdir_plugin")]
+        recorded = execute(Run(["--record", "rel.session", *args], cwd=d))
+        self.assertEqual(recorded.returncode, 0, recorded.stderr)
+        return Run(["--expect", "rel.session", *args], cwd=d), [], None
+
     def model_from_a_fifo(self, d):
         fifo = os.path.join(d, "plate_fifo")
         os.mkfifo(fifo)
@@ -332,6 +341,7 @@ class HostileInputs(unittest.TestCase):
         ("an edge just off its cylinder", edge_just_off_its_cylinder, 4,
          "a point of it lies 3e-09 (above the tolerance 1e-09) off the cylinder"),
         ("a plug-in that moves the working directory", plugin_moves_the_working_directory, 0, None),
+        ("--expect after the plug-in moved away", expect_after_the_plugin_moved, 0, None),
         ("--model on a FIFO of a part", model_from_a_fifo, 0, None),
         ("--model on a FIFO of a model file", model_file_from_a_fifo, 0, None),
         ("--dump-model on a full disk", dump_to_a_full_disk, 5, "cannot write the standard output"),
