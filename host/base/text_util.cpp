@@ -1,10 +1,10 @@
 #include "base/text_util.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 namespace tevhost {
 
@@ -141,22 +141,45 @@ bool directory_missing(std::string_view dir) {
   return !std::filesystem::is_directory(posix_dir(dir), ec);
 }
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+namespace {
+
+// Appends the text with every byte that would act on a terminal or end a
+// line written as an escape: control bytes (C0, DEL) as \xNN, the C1
+// controls of UTF-8 as \u00NN, and the backslash as two; `quote` escapes
+// '"' too.
+void append_escaped(std::string& out, std::string_view text, bool quote) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const unsigned char u = static_cast<unsigned char>(c);
+    char buf[8];
+    if (c == '\\' || (quote && c == '"')) {
       out += '\\';
       out += c;
     } else if (u < 0x20 || u == 0x7F) {
-      char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else if (u == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(text[++i]));
       out += buf;
     } else {
       out += c;
     }
   }
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  append_escaped(out, text, true);
   out += '"';
+  return out;
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  append_escaped(out, text, false);
   return out;
 }
 
@@ -190,25 +213,46 @@ const char* text_problem(const void* text, bool terminated, bool empty) {
   return nullptr;
 }
 
+namespace {
+
+// Why a file cannot be reached or read, in a person's words.
+std::string file_problem(const std::error_code& ec) {
+  if (ec == std::errc::too_many_symbolic_link_levels) return "a loop of symbolic links";
+  if (ec == std::errc::permission_denied) return "permission denied";
+  if (!ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+    return "no such file";
+  return ec.message();
+}
+
+}  // namespace
+
 bool read_text_file(const std::string& path, std::string* text, std::string* why) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
-    *why = path + ": no such file";
+    *why = path + ": " + file_problem(ec);
     return false;
   }
   if (!std::filesystem::is_regular_file(status)) {
     *why = path + ": not a file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  if (in) content << in.rdbuf();
-  if (!in || in.bad()) {
-    *why = path + ": cannot be read";
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *why = path + ": cannot be read: " + file_problem(std::error_code(errno, std::generic_category()));
     return false;
   }
-  *text = content.str();
+  std::string content;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, n);
+  const int error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (error != 0) {
+    *why = path + ": cannot be read: " + file_problem(std::error_code(error, std::generic_category()));
+    return false;
+  }
+  *text = std::move(content);
   return true;
 }
 

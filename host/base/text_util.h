@@ -27,8 +27,9 @@ std::string narrow_text(const char* text, bool* ok = nullptr);
 // (no terminator within kMaxText), "empty"; null when it is usable.
 const char* text_problem(const void* text, bool terminated, bool empty);
 
-// The whole file; false with *why ("PATH: no such file", "PATH: not a
-// file", "PATH: cannot be read").
+// The whole file; false with *why ("PATH: no such file", "PATH: a loop of
+// symbolic links", "PATH: not a file", "PATH: cannot be read: permission
+// denied").
 bool read_text_file(const std::string& path, std::string* text, std::string* why);
 
 // Calls `each(number, line)` for every line of the text (numbered from 1,
@@ -56,8 +57,13 @@ std::string posix_dir(std::string_view dir);
 // Whether the directory (either form) is not there.
 bool directory_missing(std::string_view dir);
 
-// Quoted for transcripts: "text", with control bytes escaped.
+// Quoted for transcripts: "text", with control bytes escaped (\x0a,
+// \u009b), and '"' and '\' as \" and \\.
 std::string quoted(std::string_view text);
+// The same without the quotes (and '"' as it is): text from a file, a
+// label, in a transcript line, where it can neither end the line nor act
+// on the terminal.
+std::string escaped(std::string_view text);
 // A double with up to 6 decimals, trailing zeros dropped ("10", "-0.5").
 std::string num(double value);
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "common/output_file.h"
 #include "common/progress.h"
 #include "convert/build.h"
 #include "read/reader.h"
@@ -119,27 +120,13 @@ std::FILE* claim_stdout() {
   return fdopen(kept, "wb");
 }
 
-// Writes the model file next to its final name first, so that a failed
-// conversion never leaves half a file or spoils an earlier one. Returns
-// its size.
+// The model file on standard output, or in -o's file (see
+// write_output_file). Returns its size.
 long long write_output(const Part& part, const Options& o, std::FILE* out) {
-  if (o.output.empty()) {
-    const long long bytes = write_model(part, out);
-    if (bytes < 0)
-      throw Failure(Status::kUnwritable, std::string("standard output: ") + std::strerror(errno));
-    return bytes;
-  }
-  const std::string temp = o.output + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw Failure(Status::kUnwritable, o.output + ": " + std::strerror(errno));
-  const long long bytes = write_model(part, f);
-  const int saved = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (bytes < 0 || !closed || std::rename(temp.c_str(), o.output.c_str()) != 0) {
-    const std::string why = std::strerror(bytes < 0 ? saved : errno);
-    std::remove(temp.c_str());
-    throw Failure(Status::kUnwritable, o.output + ": " + why);
-  }
+  if (!o.output.empty())
+    return write_output_file(o.output, [&](std::FILE* f) { return write_model(part, f); });
+  const long long bytes = write_model(part, out);
+  if (bytes < 0) throw Failure(Status::kUnwritable, std::string("standard output: ") + std::strerror(errno));
   return bytes;
 }
 
@@ -175,6 +162,13 @@ int run(const Options& o) {
   OSD::SetSignal(Standard_False);
   const std::string prefix = std::string(kProgram) + ": " + o.input + ": ";
   Handle(Progress) progress = new Progress(prefix, o.quiet);
+  // The one line of a conversion that failed; returns the exit status.
+  const auto failed = [&](const Failure& f) {
+    progress->finish();
+    std::fprintf(stderr, "%s%s\n", prefix.c_str(), one_line(f.what()).c_str());
+    std::fflush(stderr);
+    return static_cast<int>(f.status());
+  };
   const auto note = [&](int n, const char* what) {
     if (n > 0) std::fprintf(stderr, "%snote: %d %s\n", prefix.c_str(), n, what);
   };
@@ -182,7 +176,10 @@ int run(const Options& o) {
     OCC_CATCH_SIGNALS
     Message_ProgressScope root(progress->Start(), nullptr, 100);
     progress->stage("reading");
-    const ReadShape read = read_shape(o.input, root.Next(40));
+    // A reader that stalls keeps the main thread: the failure is told
+    // from the watch's thread, and the process ends there.
+    const auto stalled = [&](const Failure& f) { std::_Exit(failed(f)); };
+    const ReadShape read = read_shape(o.input, root.Next(40), stalled);
     progress->stage("finding solids");
     const Solids solids = find_solids(read.shape, root.Next(10));
     Part part;
@@ -200,13 +197,15 @@ int run(const Options& o) {
     note(notes.split_edges, "edges on more than two faces, written again for each further pair");
     note(notes.faces_without_mesh, "faces the mesher could not mesh, written without a mesh");
     note(notes.inner_faces, "faces inside a solid's material left out: no side of them is out of it");
+    note(notes.degenerate_faces,
+         ("faces the host cannot take left out (the first: " + notes.first_degenerate_face + ")").c_str());
+    note(notes.degenerate_edges,
+         ("edges the host cannot take left out (the first: " + notes.first_degenerate_edge + ")").c_str());
     if (shown || o.stats)
       std::fprintf(stderr, "%s%s\n", prefix.c_str(), summary(part, progress->seconds(), bytes).c_str());
     return 0;
   } catch (const Failure& f) {
-    progress->finish();
-    std::fprintf(stderr, "%s%s\n", prefix.c_str(), one_line(f.what()).c_str());
-    return static_cast<int>(f.status());
+    return failed(f);
   } catch (const Standard_Failure& f) {
     progress->finish();
     std::fprintf(stderr, "%sthe geometry kernel failed on the part: %s: %s\n", prefix.c_str(),

@@ -5,6 +5,7 @@
 // on the contour's surface. Ends closer than the model's tolerance meet.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ struct Ends {
 Ends ends_of(const Edge& e) { return {e.curve.point(0), e.curve.point(1)}; }
 
 double distance(const Vec3& a, const Vec3& b) { return length(a - b); }
+
+// A distance found above the model's tolerance, never shown as "0": where
+// six decimals cannot tell it from 0, with the digits that can, and the
+// tolerance it exceeds ("3.2e-08 (above the tolerance 1e-08)").
+std::string gap_text(double gap, double tolerance) {
+  const std::string shown = num(gap);
+  if (shown != "0") return shown;
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2g (above the tolerance %.2g)", gap, tolerance);
+  return text;
+}
 
 // Where a walk along a contour stopped: the place of the edge that does
 // not fit (-1: none) and why.
@@ -48,7 +60,7 @@ Stop walk(const Model& m, const Contour& c, bool first_reversed) {
     } else {
       const Edge& before = m.edges[list[k - 1]];
       std::string why = e.name + " does not connect to " + before.name + " before it: the nearest end lies " +
-                        num(std::min(forwards, backwards)) + " away";
+                        gap_text(std::min(forwards, backwards), m.tolerance) + " away";
       // An edge further on that does connect: the list is out of order.
       for (size_t j = k + 1; j < list.size(); ++j) {
         Ends other = ends_of(m.edges[list[j]]);
@@ -63,11 +75,12 @@ Stop walk(const Model& m, const Contour& c, bool first_reversed) {
   double gap = distance(at, start);
   if (gap > m.tolerance) {
     const int last = static_cast<int>(list.size()) - 1;
-    std::string why =
-        list.size() == 1
-            ? m.edges[list[0]].name + " alone does not close the contour: its ends lie " + num(gap) + " apart"
-            : "the contour does not close: " + m.edges[list[last]].name + " ends " + num(gap) +
-                  " away from where " + m.edges[list[0]].name + " starts";
+    std::string why = list.size() == 1
+                          ? m.edges[list[0]].name + " alone does not close the contour: its ends lie " +
+                                gap_text(gap, m.tolerance) + " apart"
+                          : "the contour does not close: " + m.edges[list[last]].name + " ends " +
+                                gap_text(gap, m.tolerance) + " away from where " + m.edges[list[0]].name +
+                                " starts";
     return {last, why};
   }
   return {};
@@ -144,8 +157,8 @@ bool Model::check_contours(ModelFault* fault, const std::function<void(double)>&
         for (const Vec3& p : probe_points(e.curve)) worst = std::max(worst, off_surface(s, p));
         if (worst > tolerance) {
           const char* what = s.kind_name();
-          *fault = {e.name + " leaves the " + what + " of " + s.name + ": a point of it lies " + num(worst) +
-                        " off the " + what,
+          *fault = {e.name + " leaves the " + what + " of " + s.name + ": a point of it lies " +
+                        gap_text(worst, tolerance) + " off the " + what,
                     static_cast<int>(si), static_cast<int>(ci), static_cast<int>(k)};
           return false;
         }

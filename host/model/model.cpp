@@ -331,7 +331,7 @@ std::string Model::item_text(ItemRef ref) const {
       break;
   }
   std::string name = item_name(ref);
-  return label.empty() ? name : name + " (" + label + ")";
+  return label.empty() ? name : name + " (" + escaped(label) + ")";
 }
 
 Surface::Eval Model::evaluate(const Surface& s, double u, double v) const {
@@ -432,7 +432,7 @@ std::string Model::describe_edge(int index) const {
   if (e.curve.kind == CurveKind::kBspline)
     text += " of degree " + std::to_string(e.curve.degree) + ", " + std::to_string(e.curve.poles.size()) +
             " poles";
-  if (!e.label.empty()) text += ", " + e.label;
+  if (!e.label.empty()) text += ", " + escaped(e.label);
   std::string sides;
   for (int s : e.surfaces)
     if (s != -1) sides += (sides.empty() ? "" : " and ") + item_text({ItemKind::kSurface, s});
@@ -443,7 +443,7 @@ std::string Model::describe_edge(int index) const {
 std::string Model::describe_surface(int index) const {
   const Surface& s = surfaces.at(index);
   std::string text = s.kind_name();
-  if (!s.label.empty()) text += ", " + s.label;
+  if (!s.label.empty()) text += ", " + escaped(s.label);
   text += ", of " + item_text({ItemKind::kFeature, s.feature});
   text += ", " + std::to_string(s.contours.size()) + (s.contours.size() == 1 ? " contour" : " contours");
   return text;
@@ -452,7 +452,7 @@ std::string Model::describe_surface(int index) const {
 std::string Model::describe_feature(int index) const {
   const Feature& f = features.at(index);
   std::string text = std::string(feature_type_name(f.type)) + " (type " + std::to_string(f.type) + ")";
-  if (!f.label.empty()) text += ", " + f.label;
+  if (!f.label.empty()) text += ", " + escaped(f.label);
   text += ", " + std::to_string(f.surfaces.size()) + (f.surfaces.size() == 1 ? " surface" : " surfaces");
   return text;
 }

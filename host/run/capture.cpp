@@ -18,16 +18,6 @@ namespace {
 int g_real_stdout = -1;
 int g_file = -1;
 
-void write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
 // Puts the real standard output back and copies the file to it.
 std::string finish() {
   std::string text;
@@ -42,7 +32,9 @@ std::string finish() {
   close(g_real_stdout);
   close(g_file);
   g_real_stdout = g_file = -1;
-  write_all(STDOUT_FILENO, text.data(), text.size());
+  // Through the stream, so that a failed write stays known to the end
+  // of the run's check of standard output.
+  std::fwrite(text.data(), 1, text.size(), stdout);
   return text;
 }
 

@@ -24,6 +24,9 @@ struct Options {
   std::string record_file;   // write the transcript here
   std::string stubs_file;    // stubs for the session (JSON); empty: none
   bool list_entries = false; // print the entry table and exit
+  // Where the host started: relative files above lead there all run long
+  // (run/file_paths.h). Set at start-up, not by the command line.
+  std::string working_directory;
 };
 
 // Reads the command line into *options. Returns -1 when the host is to

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,8 @@ constexpr char kConverterName[] = "tevhost-import";
 constexpr char kConverterPrefix[] = "tevhost-import: ";
 // The child's exit status when the converter cannot be started.
 constexpr int kCannotRun = 127;
+// Seconds the converter may take unless TEVHOST_IMPORT_TIMEOUT says.
+constexpr double kTimeLimit = 600;
 
 bool ends_with_json(const std::string& path) {
   if (path.size() < 5) return false;
@@ -32,9 +36,12 @@ bool ends_with_json(const std::string& path) {
   return end == ".json";
 }
 
-// Passes the converter's lines on as the host's, as they come.
+// Passes the converter's lines on as the host's, as they come. A line
+// about the file `from` (a temporary copy of the part), when there is
+// one, is about `to`.
 class LineRelay {
  public:
+  LineRelay(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
   void add(const char* data, size_t size) {
     pending_.append(data, size);
     for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
@@ -53,16 +60,42 @@ class LineRelay {
   void put(const std::string& line) {
     std::string out = line;
     if (line.rfind(kConverterPrefix, 0) == 0) {
-      out = "tevhost: " + line.substr(std::strlen(kConverterPrefix));
+      std::string rest = line.substr(std::strlen(kConverterPrefix));
+      if (!from_.empty() && rest.rfind(from_ + ": ", 0) == 0) rest = to_ + rest.substr(from_.size());
+      out = "tevhost: " + rest;
       spoke_ = true;
     }
     std::fprintf(stderr, "%s\n", out.c_str());
     std::fflush(stderr);
   }
 
+  const std::string from_, to_;
   std::string pending_;
   bool spoke_ = false;
 };
+
+// How long the converter may take: TEVHOST_IMPORT_TIMEOUT seconds, else
+// kTimeLimit. False with *error for a value that is no number of seconds.
+bool time_limit(double* seconds, std::string* error) {
+  *seconds = kTimeLimit;
+  const char* text = std::getenv("TEVHOST_IMPORT_TIMEOUT");
+  if (text == nullptr || *text == '\0') return true;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (*end != '\0' || !(value > 0) || value > 1e6) {
+    *error = std::string("TEVHOST_IMPORT_TIMEOUT must be a number of seconds above 0, not ") + quoted(text);
+    return false;
+  }
+  *seconds = value;
+  return true;
+}
+
+// Milliseconds from now until the deadline, at least 0.
+int remaining_ms(std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, 60 * 60 * 1000));
+}
 
 std::string signal_text(int number) {
   const char* name = sigabbrev_np(number);
@@ -70,6 +103,14 @@ std::string signal_text(int number) {
 }
 
 }  // namespace
+
+bool is_model_text(const std::string& name, std::string_view head) {
+  if (ends_with_json(name)) return true;
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  while (!head.empty() && (head[0] == ' ' || head[0] == '\t' || head[0] == '\r' || head[0] == '\n'))
+    head.remove_prefix(1);
+  return !head.empty() && head[0] == '{';
+}
 
 bool is_part_file(const std::string& path) {
   if (ends_with_json(path)) return false;
@@ -80,10 +121,7 @@ bool is_part_file(const std::string& path) {
   char head[64];
   const size_t n = std::fread(head, 1, sizeof head, file);
   std::fclose(file);
-  std::string_view s(head, n);
-  if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
-  while (!s.empty() && (s[0] == ' ' || s[0] == '\t' || s[0] == '\r' || s[0] == '\n')) s.remove_prefix(1);
-  return s.empty() || s[0] != '{';
+  return !is_model_text(path, std::string_view(head, n));
 }
 
 std::string part_converter() {
@@ -99,22 +137,31 @@ std::string part_converter() {
   return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + kConverterName;
 }
 
-bool convert_part(const std::string& path, std::string* text, std::string* error) {
+namespace {
+
+// Runs the converter on the file `path`; its messages, and ours, name the
+// part `name`. See convert_part.
+bool run_converter(const std::string& path, const std::string& name, std::string* text, std::string* error) {
   const std::string converter = part_converter();
   if (access(converter.c_str(), X_OK) != 0) {
-    *error = path + ": cannot convert the part: the part converter " + quoted(converter) +
+    *error = name + ": cannot convert the part: the part converter " + quoted(converter) +
              " is not there (it is built beside tevhost; TEVHOST_IMPORT may name another)";
+    return false;
+  }
+  double seconds = 0;
+  if (!time_limit(&seconds, error)) {
+    *error = name + ": cannot convert the part: " + *error;
     return false;
   }
   // A name that starts with "-" would be taken for an option.
   const std::string part = !path.empty() && path[0] == '-' ? "./" + path : path;
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) {
-    *error = path + ": cannot convert the part: " + std::strerror(errno);
+    *error = name + ": cannot convert the part: " + std::strerror(errno);
     return false;
   }
   if (pipe2(err, O_CLOEXEC) != 0) {
-    *error = path + ": cannot convert the part: " + std::strerror(errno);
+    *error = name + ": cannot convert the part: " + std::strerror(errno);
     close(out[0]), close(out[1]);
     return false;
   }
@@ -122,7 +169,7 @@ bool convert_part(const std::string& path, std::string* text, std::string* error
   const char* argv[] = {converter.c_str(), part.c_str(), nullptr};
   const pid_t pid = fork();
   if (pid < 0) {
-    *error = path + ": cannot convert the part: " + std::strerror(errno);
+    *error = name + ": cannot convert the part: " + std::strerror(errno);
     for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     return false;
   }
@@ -137,28 +184,38 @@ bool convert_part(const std::string& path, std::string* text, std::string* error
   }
   close(out[1]);
   close(err[1]);
-  LineRelay relay;
+  // The converter names its copy of a part read from a pipe; the host
+  // names the part as given.
+  LineRelay relay(path == name ? "" : part, name);
   text->clear();
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
-  char buffer[65536];
+  bool late = false;
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+  std::vector<char> buffer(65536);
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
+    const int ready = poll(fds, 2, remaining_ms(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0) {
+      late = true;
+      kill(pid, SIGKILL);
       break;
     }
     for (pollfd& f : fds) {
       if (f.fd < 0 || f.revents == 0) continue;
-      const ssize_t n = read(f.fd, buffer, sizeof buffer);
+      const ssize_t n = read(f.fd, buffer.data(), buffer.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         close(f.fd);
         f.fd = -1;
         --open;
       } else if (f.fd == out[0]) {
-        text->append(buffer, static_cast<size_t>(n));
+        text->append(buffer.data(), static_cast<size_t>(n));
       } else {
-        relay.add(buffer, static_cast<size_t>(n));
+        relay.add(buffer.data(), static_cast<size_t>(n));
       }
     }
   }
@@ -168,24 +225,92 @@ bool convert_part(const std::string& path, std::string* text, std::string* error
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (late) {
+    *error = name + ": the part converter " + quoted(converter) + " did not finish within " + num(seconds) +
+             " s and was stopped (TEVHOST_IMPORT_TIMEOUT sets the limit)";
+    return false;
+  }
   if (WIFSIGNALED(status)) {
     *error =
-        path + ": the part converter " + quoted(converter) + " ended by " + signal_text(WTERMSIG(status));
+        name + ": the part converter " + quoted(converter) + " ended by " + signal_text(WTERMSIG(status));
     return false;
   }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (code == 0) {
     if (!text->empty()) return true;
-    *error = path + ": the part converter " + quoted(converter) + " wrote no model";
+    *error = name + ": the part converter " + quoted(converter) + " wrote no model";
   } else if (relay.spoke()) {
     error->clear();  // it said why, naming the file
   } else if (code == kCannotRun) {
-    *error = path + ": cannot run the part converter " + quoted(converter);
+    *error = name + ": cannot run the part converter " + quoted(converter);
   } else {
-    *error = path + ": the part converter " + quoted(converter) + " failed with exit status " +
+    *error = name + ": the part converter " + quoted(converter) + " failed with exit status " +
              std::to_string(code);
   }
   return false;
+}
+
+// The last part of a path: "plate.step" of "parts/plate.step".
+std::string base_name(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return base.empty() || base == "." || base == ".." ? "part" : base;
+}
+
+// A copy of the part's bytes in a new temporary directory, under the
+// part's own last name, which the converter names the model after.
+// Removed with its directory when the object goes.
+class TemporaryCopy {
+ public:
+  TemporaryCopy(const std::string& bytes, const std::string& name) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tevhost-part-XXXXXX";
+    if (mkdtemp(dir.data()) == nullptr) {
+      why_ = std::strerror(errno);
+      return;
+    }
+    dir_ = dir;
+    path_ = dir + "/" + base_name(name);
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    size_t done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    if (fd < 0 || done < bytes.size()) why_ = std::strerror(errno);
+    if (fd >= 0 && close(fd) != 0 && why_.empty()) why_ = std::strerror(errno);
+  }
+  ~TemporaryCopy() {
+    if (!path_.empty()) unlink(path_.c_str());
+    if (!dir_.empty()) rmdir(dir_.c_str());
+  }
+  TemporaryCopy(const TemporaryCopy&) = delete;
+  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+  // Empty when the copy is whole.
+  const std::string& why() const { return why_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_, path_, why_;
+};
+
+}  // namespace
+
+bool convert_part(const std::string& path, std::string* text, std::string* error) {
+  return run_converter(path, path, text, error);
+}
+
+bool convert_part_bytes(const std::string& bytes, const std::string& name, std::string* text,
+                        std::string* error) {
+  const TemporaryCopy copy(bytes, name);
+  if (!copy.why().empty()) {
+    *error = name + ": cannot convert the part: cannot keep a copy of it for the converter: " + copy.why();
+    return false;
+  }
+  return run_converter(copy.path(), name, text, error);
 }
 
 }  // namespace tevhost

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "run/capture.h"
@@ -15,8 +14,8 @@
 #include "base/text_util.h"
 #include "model/demo_part.h"
 #include "model/model_json.h"
-#include "run/part_file.h"
-#include "run/progress_line.h"
+#include "run/file_paths.h"
+#include "run/model_option.h"
 #include "run/transcript.h"
 #include "view/svg.h"
 
@@ -28,30 +27,6 @@ std::string hex(TevWord word) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(word));
   return buf;
-}
-
-// The model of --model into *model (which keeps the demo part without
-// it): a model file, or a part the converter turns into one. False after
-// saying why.
-bool read_model_option(const Options& options, Model* model) {
-  const std::string& file = options.model_file;
-  if (file.empty()) return true;
-  ProgressLine progress(file);
-  std::string error;
-  bool loaded = false;
-  if (is_part_file(file)) {
-    std::string text;
-    if (!convert_part(file, &text, &error)) {
-      if (!error.empty()) std::fprintf(stderr, "tevhost: %s\n", error.c_str());
-      return false;
-    }
-    loaded = load_model_text(text, file + " (as converted)", model, &error, std::ref(progress));
-  } else {
-    loaded = load_model_file(file, model, &error, std::ref(progress));
-  }
-  if (loaded) return true;
-  std::fprintf(stderr, "tevhost: %s\n", error.c_str());
-  return false;
 }
 
 // Whether the file can be written, without changing it: one that is not
@@ -100,7 +75,7 @@ int Run::finish_display() {
   host_.display().report_arrays();
   if (options_.svg_file.empty()) return kExitOk;
   std::string error;
-  if (!write_svg_file(options_.svg_file, host_.model(), host_.display(), &error)) {
+  if (!write_svg_file(start_path(options_, options_.svg_file), host_.model(), host_.display(), &error)) {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitCannotWrite;
   }

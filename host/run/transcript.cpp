@@ -7,6 +7,7 @@
 #include "base/exit_status.h"
 #include "base/text_util.h"
 #include "base/unified_diff.h"
+#include "run/file_paths.h"
 
 namespace tevhost {
 
@@ -33,7 +34,7 @@ std::string masked_transcript(std::string text, const Options& options) {
 int settle_transcript(const std::string& text, const Options& options) {
   const std::string masked = masked_transcript(text, options);
   if (!options.record_file.empty()) {
-    std::ofstream out(options.record_file, std::ios::binary | std::ios::trunc);
+    std::ofstream out(start_path(options, options.record_file), std::ios::binary | std::ios::trunc);
     out << masked;
     out.close();
     if (!out) {
@@ -46,7 +47,7 @@ int settle_transcript(const std::string& text, const Options& options) {
   }
   if (options.expect_file.empty()) return kExitOk;
   std::string expected, why;
-  if (!read_text_file(options.expect_file, &expected, &why)) {
+  if (!read_text_file(start_path(options, options.expect_file), &expected, &why)) {
     std::fprintf(stderr, "tevhost: cannot read the expected transcript %s\n", why.c_str());
     return kExitBadInput;
   }

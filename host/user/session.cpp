@@ -46,7 +46,7 @@ bool Session::prepare(const std::string& script, bool interactive, bool terminal
       size_t n;
       while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) text.append(buf, n);
     } else if (std::string why; !read_text_file(script, &text, &why)) {
-      *error = "cannot read the session script " + script;
+      *error = "cannot read the session script " + why;
       return false;
     }
     interactive_ = false;

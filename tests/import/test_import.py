@@ -113,6 +113,13 @@ OWN_PARTS = {
         kinds={"plane": 12},
         holes=[],
         volume=2000),
+    # A rod whose side lies on a cylinder of radius 0: its ends are left.
+    "needle.brep": dict(
+        units=None,
+        features=[(917, "solid 1")],
+        kinds={"plane": 2},
+        holes=[],
+        volume=None),
 }
 
 
@@ -189,6 +196,14 @@ class OwnParts(unittest.TestCase):
     def test_a_face_inside_the_material_is_left_out(self):
         _, err = convert(os.path.join(PARTS, "walled_box.brep"))
         self.assertIn("note: 1 faces inside a solid's material left out", err)
+
+    def test_a_face_the_host_cannot_take_is_left_out_with_a_note(self):
+        done = run("--quiet", os.path.join(PARTS, "needle.brep"))
+        self.assertEqual(done.returncode, 0)
+        self.assertIn(b"note: 1 faces the host cannot take left out (the first: a cylinder of radius 0)",
+                      done.stderr)
+        radii = [s.get("radius") for s in json.loads(done.stdout)["surfaces"]]
+        self.assertNotIn(0, radii)
 
     def test_a_clean_part_has_nothing_to_say(self):
         # No notes, and none of the kernel's chatter.
@@ -275,6 +290,42 @@ class BadFiles(unittest.TestCase):
                     self.assertIn(says, line)
                     self.assertEqual(line.count("\n"), 1, line)
 
+    def test_a_brep_file_cut_short_ends_with_a_line(self):
+        # Cut at these points, the kernel's reader meets the end of the file
+        # and then goes round a loop for ever; before and after, it fails
+        # on its own. Either way: status 3, one line, no model.
+        data = part_bytes("knob.brep")
+        cuts = [6772] + [len(data) * percent // 100 for percent in (10, 55, 70, 85, 90, 95)]
+        with tempfile.TemporaryDirectory() as tmp:
+            runs = []
+            for cut in cuts:
+                path = os.path.join(tmp, "cut_%d.brep" % cut)
+                with open(path, "wb") as f:
+                    f.write(data[:cut])
+                runs.append((cut, path, subprocess.Popen([CONVERTER, "--quiet", path], stdout=subprocess.PIPE,
+                                                         stderr=subprocess.PIPE)))
+            for cut, path, p in runs:
+                with self.subTest(bytes=cut):
+                    out, err = p.communicate(timeout=60)
+                    self.assertEqual((p.returncode, out), (3, b""))
+                    line = err.decode()
+                    self.assertTrue(line.startswith("tevhost-import: %s: not a valid BREP file: " % path), line)
+                    self.assertEqual(line.count("\n"), 1, line)
+
+    def test_broken_references_are_told_in_words_about_the_file(self):
+        # A shape that names one the file does not hold: the kernel's own
+        # words ("NCollection_IndexedMap::FindKey") say nothing to a user.
+        text = part_bytes("knob.brep").decode()
+        broken = text.rstrip("\n").rsplit("\n", 1)[0] + "\n+999 0\n"
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "broken.brep")
+            with open(path, "w") as f:
+                f.write(broken)
+            done = run("--quiet", path)
+            self.assertEqual(done.returncode, 3)
+            self.assertIn(b"not a valid BREP file: an item in it refers to one it does not hold", done.stderr)
+            self.assertNotIn(b"NCollection", done.stderr)
+
     def test_a_directory(self):
         done = run(PARTS)
         self.assertEqual(done.returncode, 2)
@@ -319,6 +370,53 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(done.returncode, 5)
             self.assertIn(out.encode() + b": No such file or directory", done.stderr)
             self.assertEqual(os.listdir(tmp), [])
+
+    def test_output_through_links_keeps_the_links(self):
+        # The model lands in the file a link names (made when it is not
+        # there yet); the links stay links.
+        with tempfile.TemporaryDirectory() as tmp:
+            plate = os.path.join(PARTS, "plate.step")
+            for name, target in (("to_file", "model.json"), ("dangling", "new.json"),
+                                 ("to_link", "to_file")):
+                with self.subTest(link=name):
+                    link = os.path.join(tmp, name)
+                    os.symlink(target, link)
+                    if target == "model.json":
+                        with open(os.path.join(tmp, target), "w") as f:
+                            f.write("earlier")
+                    self.assertEqual(run("--quiet", "-o", link, plate).returncode, 0)
+                    self.assertTrue(os.path.islink(link))
+                    with open(link) as f:
+                        self.assertEqual(json.load(f)["name"], "plate")
+            self.assertEqual(sorted(os.listdir(tmp)), ["dangling", "model.json", "new.json", "to_file", "to_link"])
+
+    def test_output_keeps_its_permissions_and_its_neighbours(self):
+        # The file replaced keeps its mode; a user's file named like a
+        # temporary one beside it is not touched.
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, "plate.json")
+            with open(out, "w") as f:
+                f.write("earlier")
+            os.chmod(out, 0o640)
+            for neighbour in ("plate.json.part", ".plate.json.tmp"):
+                with open(os.path.join(tmp, neighbour), "w") as f:
+                    f.write("mine")
+            self.assertEqual(run("--quiet", "-o", out, os.path.join(PARTS, "plate.step")).returncode, 0)
+            self.assertEqual(os.stat(out).st_mode & 0o777, 0o640)
+            for neighbour in ("plate.json.part", ".plate.json.tmp"):
+                with open(os.path.join(tmp, neighbour)) as f:
+                    self.assertEqual(f.read(), "mine")
+            self.assertEqual(len(os.listdir(tmp)), 3)
+
+    def test_a_loop_of_links_is_refused(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            a, b = os.path.join(tmp, "a.json"), os.path.join(tmp, "b.json")
+            os.symlink(b, a)
+            os.symlink(a, b)
+            done = run("--quiet", "-o", a, os.path.join(PARTS, "plate.step"))
+            self.assertEqual(done.returncode, 5)
+            self.assertIn(b"a.json: a loop of symbolic links", done.stderr)
+            self.assertEqual(sorted(os.listdir(tmp)), ["a.json", "b.json"])
 
     def test_usage_errors(self):
         plate = os.path.join(PARTS, "plate.step")

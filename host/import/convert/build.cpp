@@ -19,6 +19,7 @@
 
 #include "common/measure.h"
 #include "convert/curves.h"
+#include "convert/degenerate.h"
 #include "convert/holes.h"
 #include "convert/mesh.h"
 #include "convert/surfaces.h"
@@ -44,6 +45,7 @@ class PartBuilder {
     s.feature = feature;
     const FacePoint at = face_point(face);
     s.geometry = face_surface(face, at, tolerance_);
+    if (const std::string why = degenerate_surface(s.geometry); !why.empty()) return leave_out(why);
     s.pick_uv = surface_uv(s.geometry, at.point);
     s.mesh = face_mesh(face);
     if (s.mesh.triangles.empty()) ++notes_.faces_without_mesh;
@@ -60,10 +62,15 @@ class PartBuilder {
       std::vector<int> contour = contour_of(wire, face, index);
       if (!contour.empty()) s.contours.push_back(std::move(contour));
     }
+    if (s.contours.empty()) return leave_out("a face with no edge the host can take");
     part_.surfaces.push_back(std::move(s));
   }
 
  private:
+  void leave_out(const std::string& why) {
+    if (notes_.degenerate_faces++ == 0) notes_.first_degenerate_face = why;
+  }
+
   // The wire's edges in the order they connect; where the wire does not
   // chain, the rest of its edges as it holds them.
   std::vector<int> contour_of(const TopoDS_Wire& wire, const TopoDS_Face& face, int surface) {
@@ -71,7 +78,7 @@ class PartBuilder {
     int chained = 0;
     for (BRepTools_WireExplorer w(wire, face); w.More(); w.Next()) {
       if (!in_contour(w.Current())) continue;
-      contour.push_back(edge_index(w.Current(), face, surface));
+      if (const int e = edge_index(w.Current(), face, surface); e >= 0) contour.push_back(e);
       ++chained;
     }
     int held = 0;
@@ -83,28 +90,37 @@ class PartBuilder {
     contour.clear();
     for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
       const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
-      if (in_contour(edge)) contour.push_back(edge_index(edge, face, surface));
+      if (!in_contour(edge)) continue;
+      if (const int e = edge_index(edge, face, surface); e >= 0) contour.push_back(e);
     }
     return contour;
   }
 
-  // The part's edge for a kernel edge used by a surface. An edge may bound
-  // two surfaces; on a further one it is written again.
+  // The part's edge for a kernel edge used by a surface, -1 for one left
+  // out (degenerate). An edge may bound two surfaces; on a further one it
+  // is written again.
   int edge_index(const TopoDS_Edge& edge, const TopoDS_Face& face, int surface) {
     const int key = edges_.Add(edge) - 1;
     if (key == static_cast<int>(slots_.size())) slots_.push_back({});
     Slot& slot = slots_[key];
+    if (slot.degenerate) return -1;
     if (slot.index >= 0 && slot.last_surface == surface) return slot.index;
     if (slot.index >= 0 && slot.surfaces < 2) {
       ++slot.surfaces;
       slot.last_surface = surface;
       return slot.index;
     }
+    Curve curve = edge_curve(edge, tolerance_);
+    if (const std::string why = degenerate_curve(curve); !why.empty()) {
+      if (notes_.degenerate_edges++ == 0) notes_.first_degenerate_edge = why;
+      slot.degenerate = true;
+      return -1;
+    }
     if (slot.index >= 0) ++notes_.split_edges;
     slot.index = static_cast<int>(part_.edges.size());
     slot.surfaces = 1;
     slot.last_surface = surface;
-    part_.edges.push_back({edge_curve(edge, tolerance_), edge_polyline(edge, face, mesh_)});
+    part_.edges.push_back({std::move(curve), edge_polyline(edge, face, mesh_)});
     return slot.index;
   }
 
@@ -112,6 +128,7 @@ class PartBuilder {
     int index = -1;  // into part.edges
     int surfaces = 0;
     int last_surface = -1;
+    bool degenerate = false;
   };
 
   Part& part_;

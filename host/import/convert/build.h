@@ -6,6 +6,7 @@
 
 #include <Message_ProgressRange.hxx>
 #include <TopoDS_Solid.hxx>
+#include <string>
 #include <vector>
 
 #include "common/progress.h"
@@ -26,6 +27,10 @@ struct BuildNotes {
   int split_edges = 0;            // edges on more than two faces, written again for each further pair
   int faces_without_mesh = 0;
   int inner_faces = 0;  // faces inside a solid's material, material on both sides: left out
+  // Faces and edges the host could not take (convert/degenerate.h): left
+  // out, the first one's reason kept.
+  int degenerate_faces = 0, degenerate_edges = 0;
+  std::string first_degenerate_face, first_degenerate_edge;
 };
 
 // Fills in part's tolerance, mesh deflection, features, edges and surfaces,

@@ -12,6 +12,8 @@
 //   touching.brep  two boxes that share an edge: an edge on four faces
 //   open_box.step  five faces of a box, which close nothing
 //   walled_box.brep  a box with a face inside its material
+//   needle.brep    a rod whose side lies on a cylinder of radius 0, which a
+//                  file may hold and the host cannot take
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -40,10 +42,12 @@
 #include <TopoDS_Shell.hxx>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
 #include <gp_Pln.hxx>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -200,6 +204,27 @@ void write_brep(const TopoDS_Shape& s, const std::string& path) {
     throw std::runtime_error("cannot write " + path);
 }
 
+// A rod whose side lies on a cylinder of radius 0: written as a rod of
+// radius 2, its cylinder's radius (the last number of the surface's line,
+// which starts with "2 ") then set to 0 in the file's text. The kernel's
+// operations would not make such a face; a file may hold one.
+void write_needle(const std::string& path) {
+  std::ostringstream text;
+  BRepTools::Write(BRepPrimAPI_MakeCylinder(2, 10).Shape(), text, false, false,
+                   TopTools_FormatVersion_VERSION_1);
+  std::string brep = text.str();
+  const std::size_t surfaces = brep.find("\nSurfaces ");
+  const std::size_t line = brep.find("\n2 ", surfaces);
+  const std::size_t end = brep.find('\n', line + 1);
+  const std::size_t radius = brep.rfind(' ', end) + 1;
+  if (surfaces == std::string::npos || line == std::string::npos || end == std::string::npos)
+    throw std::runtime_error("no cylinder in the rod's text");
+  brep.replace(radius, end - radius, "0");
+  std::ofstream out(path, std::ios::binary);
+  out << brep;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +243,7 @@ int main(int argc, char** argv) {
     write_brep(touching(), dir + "touching.brep");
     write_step(open_box(), dir + "open_box.step");
     write_brep(walled_box(), dir + "walled_box.brep");
+    write_needle(dir + "needle.brep");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_test_parts: %s\n", e.what());
     return 1;
