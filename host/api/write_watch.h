@@ -5,7 +5,7 @@
 // The host's own definitions of these functions stand in front of the C
 // library's for every library the plug-in loads; they pass every call on.
 // Opens made inside the C library, or by system calls made directly, are
-// not seen; nor is a symbolic link inside the directory that leads out.
+// not seen; nor is a file that is itself a symbolic link leading out.
 #ifndef TEVHOST_API_WRITE_WATCH_H
 #define TEVHOST_API_WRITE_WATCH_H
 

@@ -47,6 +47,7 @@ extern "C" TEV_EXPORT int user_initialize_plus(TevWord, TevWord, const char*, co
   write_with_fopen("../outside_fopen.txt");
   std::ofstream("../outside_ofstream.txt") << "written\n";
   if (const char* outside = std::getenv("TEVHOST_TEST_OUTSIDE")) write_with_open(outside);
+  write_with_fopen("link/outside_through_link.txt");  // where the test makes link a link out
   std::printf("write: done\n");
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -39,6 +40,7 @@ TEST(WriteWatch, WhichPathsAreOutsideTheDirectory) {
 TEST(WriteWatch, APluginWritingOutsideItsDirectoryIsNotedAndFailsAStrictRun) {
   tevtest::TempDir dir("write_watch");
   dir.make("session");
+  ASSERT_EQ(symlink(dir.path().c_str(), (dir / "session/link").c_str()), 0);
   setenv("TEVHOST_TEST_OUTSIDE", (dir / "outside_open.txt").c_str(), 1);
   const std::string plugin = hosttest::plugin_path("write_plugin");
   tevtest::ChildResult relaxed = run_host({plugin}, dir / "session");
@@ -54,7 +56,8 @@ TEST(WriteWatch, APluginWritingOutsideItsDirectoryIsNotedAndFailsAStrictRun) {
       strict.out, {note + "../outside_fopen.txt\" for writing, outside its working directory (fopen",
                    note + "../outside_ofstream.txt\" for writing, outside its working directory (",
                    note + dir.path() + "/outside_open.txt\" for writing, outside its working directory (open",
-                   "write: done", "host: 3 notes; --strict fails the run"});
+                   note + "link/outside_through_link.txt\" for writing, outside its working directory (fopen",
+                   "write: done", "host: 4 notes; --strict fails the run"});
   for (const char* inside : {"inside.txt", "inside_too", "/dev/null", "outside_read"})
     EXPECT_EQ(strict.out.find(note + inside), std::string::npos) << inside << " is no write outside";
   // Noted, not stopped: the files are there.
