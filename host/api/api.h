@@ -47,56 +47,63 @@ int TevMessageToBuffer(TevWord ctx, TevWchar* buffer, const TevWchar* msg_file, 
                        const char* text_dir);
 int TevMessageClear(TevWord ctx);
 
-// The current model and its geometry (api_geometry.cpp).
+// The part: the current model, its name, the visits of its features and
+// surfaces, the box around it, its meshes (part.cpp).
 int TevMdlCurrentGet(TevWord ctx, TevMdl* model);
+int TevMdlNameGet(TevWord ctx, TevMdl model, TevName name);
 int TevSolidFeatVisit(TevWord ctx, TevMdl solid, TevFeatureAction action, TevFeatureFilter filter,
                       void* app_data);
-int TevFeatureGeomitemVisit(TevWord ctx, TevFeature* feature, int item_type, TevGeomitemAction action,
-                            TevGeomitemFilter filter, void* app_data);
-int TevSurfaceContourVisit(TevWord ctx, TevSurface surface, TevContourAction action, TevContourFilter filter,
-                           void* app_data);
-int TevContourEdgeVisit(TevWord ctx, TevSurface surface, TevContour contour, TevEdgeAction action,
-                        TevEdgeFilter filter, void* app_data);
-int TevFeatureTypeGet(TevWord ctx, TevFeature* feature, int* type);
-int TevEdgeTypeGet(TevWord ctx, TevEdge edge, int* type);
-int TevGeomitemToEdge(TevWord ctx, TevGeomitem* item, TevEdge* edge);
-int TevGeomitemToSurface(TevWord ctx, TevGeomitem* item, TevSurface* surface);
-int TevSurfaceToGeomitem(TevWord ctx, TevMdl solid, TevSurface surface, TevGeomitem* item);
-int TevGeomitemFeatureGet(TevWord ctx, TevGeomitem* item, TevFeature* feature);
-int TevGeomitemdataGet(TevWord ctx, TevGeomitem* item, TevGeomitemdata** data);
-int TevEdgeDataGet(TevWord ctx, TevEdge edge, TevGeomitemdata** data);
-int TevEdgeNeighborsGet(TevWord ctx, TevEdge edge, TevEdge* edge1, TevEdge* edge2, TevSurface* surface1,
-                        TevSurface* surface2);
-int TevSurfaceXyzdataEval(TevWord ctx, TevSurface surface, double uv[2], double xyz[3], double deriv1[2][3],
-                          double deriv2[3][3], double normal[3]);
-int TevEdgeTessellationGet(TevWord ctx, TevEdge edge, TevPoint3d** points, TevSurface surfaces[2],
-                           void* uv_points1, void* uv_points2, int* count);
-int TevArrayFree(TevWord ctx, void* p_array);
-int TevArraySizeGet(TevWord ctx, void* array, int* size);
-int TevGraphicsColorSet(TevWord ctx, int color, int* previous);
-void TevGraphicsPolylineDraw(TevWord ctx, TevPoint3d* points, int count);
-
-// Surfaces: kinds, records, identifiers, the visit of all (surfaces.cpp).
-int TevSurfaceTypeGet(TevWord ctx, TevSurface surface, int* type);
-int TevSurfaceDataGet(TevWord ctx, TevSurface surface, TevGeomitemdata** data);
-int TevSurfaceIdGet(TevWord ctx, TevSurface surface, int* id);
 int TevSolidSurfaceVisit(TevWord ctx, TevMdl solid, TevSurfaceAction action, TevSurfaceFilter filter,
                          void* app_data);
-
-// Edges and contours: identifiers, items, lengths, traversal (edges.cpp).
-int TevEdgeIdGet(TevWord ctx, TevEdge edge, int* id);
-int TevEdgeToGeomitem(TevWord ctx, TevMdl solid, TevEdge edge, TevGeomitem* item);
-int TevEdgeLengthEval(TevWord ctx, TevEdge edge, double* length);
-int TevContourTraversalGet(TevWord ctx, TevContour contour, int* traversal);
-
-// The part as a whole and the names of its items (part.cpp).
-int TevMdlNameGet(TevWord ctx, TevMdl model, TevName name);
-int TevModelitemNameGet(TevWord ctx, TevModelitem* item, TevName name);
 int TevSolidOutlineGet(TevWord ctx, TevMdl solid, TevOutline outline);
 int TevPartTessellate(TevWord ctx, TevMdl part, double max_chord, double angle_control, int include_quilts,
                       TevSurfaceTessellation** tessellation);
 
-// Picks and selections (api_select.cpp).
+// Model items, features and geometry items (items.cpp).
+int TevFeatureGeomitemVisit(TevWord ctx, TevFeature* feature, int item_type, TevGeomitemAction action,
+                            TevGeomitemFilter filter, void* app_data);
+int TevFeatureTypeGet(TevWord ctx, TevFeature* feature, int* type);
+int TevGeomitemToEdge(TevWord ctx, TevGeomitem* item, TevEdge* edge);
+int TevGeomitemToSurface(TevWord ctx, TevGeomitem* item, TevSurface* surface);
+int TevGeomitemFeatureGet(TevWord ctx, TevGeomitem* item, TevFeature* feature);
+int TevGeomitemdataGet(TevWord ctx, TevGeomitem* item, TevGeomitemdata** data);
+int TevModelitemNameGet(TevWord ctx, TevModelitem* item, TevName name);
+
+// Surfaces (surfaces.cpp).
+int TevSurfaceTypeGet(TevWord ctx, TevSurface surface, int* type);
+int TevSurfaceDataGet(TevWord ctx, TevSurface surface, TevGeomitemdata** data);
+int TevSurfaceIdGet(TevWord ctx, TevSurface surface, int* id);
+int TevSurfaceContourVisit(TevWord ctx, TevSurface surface, TevContourAction action, TevContourFilter filter,
+                           void* app_data);
+int TevSurfaceToGeomitem(TevWord ctx, TevMdl solid, TevSurface surface, TevGeomitem* item);
+int TevSurfaceXyzdataEval(TevWord ctx, TevSurface surface, double uv[2], double xyz[3], double deriv1[2][3],
+                          double deriv2[3][3], double normal[3]);
+
+// Contours (contours.cpp).
+int TevContourEdgeVisit(TevWord ctx, TevSurface surface, TevContour contour, TevEdgeAction action,
+                        TevEdgeFilter filter, void* app_data);
+int TevContourTraversalGet(TevWord ctx, TevContour contour, int* traversal);
+
+// Edges (edges.cpp).
+int TevEdgeIdGet(TevWord ctx, TevEdge edge, int* id);
+int TevEdgeToGeomitem(TevWord ctx, TevMdl solid, TevEdge edge, TevGeomitem* item);
+int TevEdgeTypeGet(TevWord ctx, TevEdge edge, int* type);
+int TevEdgeLengthEval(TevWord ctx, TevEdge edge, double* length);
+int TevEdgeDataGet(TevWord ctx, TevEdge edge, TevGeomitemdata** data);
+int TevEdgeNeighborsGet(TevWord ctx, TevEdge edge, TevEdge* edge1, TevEdge* edge2, TevSurface* surface1,
+                        TevSurface* surface2);
+int TevEdgeTessellationGet(TevWord ctx, TevEdge edge, TevPoint3d** points, TevSurface surfaces[2],
+                           void* uv_points1, void* uv_points2, int* count);
+
+// The arrays the host gives out (arrays.cpp).
+int TevArrayFree(TevWord ctx, void* p_array);
+int TevArraySizeGet(TevWord ctx, void* array, int* size);
+
+// Drawing (graphics.cpp).
+int TevGraphicsColorSet(TevWord ctx, int color, int* previous);
+void TevGraphicsPolylineDraw(TevWord ctx, TevPoint3d* points, int count);
+
+// Picks and selections (select.cpp).
 int TevSelect(TevWord ctx, const char* filter, int max_count, void* initial, void* functions,
               void* environment, void* app_data, TevSelection** selections, int* count);
 int TevSelectionModelitemGet(TevWord ctx, TevSelection selection, TevModelitem* item);

@@ -1,5 +1,7 @@
 // Helpers shared by the host functions: how handles, items and the
-// plug-in's functions show in the trace, and one step of a visit.
+// plug-in's functions show in the trace, the check of a handle, the words
+// of an item handed out, names written back, and one step of a visit.
+// Defined in args.cpp.
 #ifndef TEVHOST_API_ARGS_H
 #define TEVHOST_API_ARGS_H
 
@@ -40,6 +42,14 @@ Shown show_function(F* function) {
 int index_or_refuse(Call& call, TevSurface surface, int* status);
 int index_or_refuse(Call& call, TevEdge edge, int* status);
 int index_or_refuse(Call& call, TevContour contour, int* status);
+
+// An item handed out, as the trace shows a result: "{5, 12} S3".
+std::string item_result(const TevModelitem& item);
+
+// Writes the name into the plug-in's TevName and ends the call: cut (and
+// noted, TEV_TK_LINE_TOO_LONG) when it does not fit, never in the middle
+// of a character.
+int write_name(Call& call, const std::string& text, TevWchar* name);
 
 // One step of a visit: the filter (if any) decides, then the action.
 // Returns 0 to go on, else the status that ends the visit.

@@ -1,6 +1,6 @@
-// Host functions of the part as a whole and of its items' names: the
-// model's name, an item's name, the box around the model, and the meshes
-// of its faces.
+// Host functions of the part (a TevMdl handle): the current model, its
+// name, the visits of its features and of its surfaces, the box around
+// it, and the meshes of its faces.
 #include <array>
 #include <cmath>
 #include <string>
@@ -8,34 +8,13 @@
 
 #include "api/api.h"
 #include "api/args.h"
-#include "api/measure.h"
 #include "base/text_util.h"
+#include "model/measure.h"
 #include "view/display.h"
 
 namespace tevhost::api {
 
 namespace {
-
-// Writes the name into the plug-in's TevName: cut (and noted) when it does
-// not fit, never in the middle of a character.
-int write_name(Call& call, const std::string& text, TevWchar* name) {
-  const std::u16string wide = wide_from_utf8(text);
-  size_t n = wide.size();
-  bool cut = false;
-  if (n > TEV_NAME_SIZE - 1) {
-    n = TEV_NAME_SIZE - 1;
-    if (wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) --n;  // the first half of a pair
-    cut = true;
-  }
-  std::copy(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(n), name);
-  name[n] = 0;
-  if (cut) {
-    call.note("the name " + quoted(text) + " is longer than " + std::to_string(TEV_NAME_SIZE - 1) +
-              " units; cut there");
-    return call.result(TEV_TK_LINE_TOO_LONG, "name=" + quoted(utf8_from_wide(name)));
-  }
-  return call.result(0, "name=" + quoted(text));
-}
 
 // Whether the surface has a normal of its own at the point: not at a
 // cone's apex nor where a torus meets its axis (the surface comes to a
@@ -84,6 +63,14 @@ std::vector<Vec3> mesh_normals(const Model& m, const Surface& s) {
 
 }  // namespace
 
+int TevMdlCurrentGet(TevWord ctx, TevMdl* out_model) {
+  Call call("TevMdlCurrentGet", ctx, out(out_model, "model"));
+  if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
+  if (out_model == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the output address is null");
+  *out_model = model().handle();
+  return call.result(0, "model=" + quoted(model().name));
+}
+
 int TevMdlNameGet(TevWord ctx, TevMdl solid, TevName name) {
   Call call("TevMdlNameGet", ctx, show_model(solid), out(name, "name"));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
@@ -92,27 +79,38 @@ int TevMdlNameGet(TevWord ctx, TevMdl solid, TevName name) {
   return write_name(call, model().name, name);
 }
 
-int TevModelitemNameGet(TevWord ctx, TevModelitem* item, TevName name) {
-  Call call("TevModelitemNameGet", ctx, show_item(item), out(name, "name"));
+int TevSolidFeatVisit(TevWord ctx, TevMdl solid, TevFeatureAction action, TevFeatureFilter filter,
+                      void* app_data) {
+  Call call("TevSolidFeatVisit", ctx, show_model(solid), show_function(action), show_function(filter),
+            static_cast<const void*>(app_data));
   if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
-  if (item == nullptr || name == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "an address is null");
-  const Model::ItemRef ref = model().item_of(*item);
-  std::string label;
-  switch (ref.kind) {
-    case Model::ItemKind::kFeature:
-      label = model().features[ref.index].label;
-      break;
-    case Model::ItemKind::kSurface:
-      label = model().surfaces[ref.index].label;
-      break;
-    case Model::ItemKind::kEdge:
-      label = model().edges[ref.index].label;
-      break;
-    case Model::ItemKind::kNone:
-      return call.fail(TEV_TK_BAD_INPUTS, "the item is not one of the host's model");
+  if (solid != model().handle()) return call.fail(TEV_TK_BAD_INPUTS, "the model is not the host's model");
+  if (action == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the action is null");
+  Host& host = call.host();
+  for (size_t i = 0; i < model().features.size(); ++i) {
+    TevFeature feature = model().item(Model::ItemKind::kFeature, static_cast<int>(i));
+    int status =
+        visit_one(host, "TevSolidFeatVisit", filter, action, &feature, app_data, show_item(&feature).text);
+    if (status != 0) return call.result(status);
   }
-  // An item without a label goes by its name in the model: "F2".
-  return write_name(call, label.empty() ? model().item_name(ref) : label, name);
+  return call.result(0);
+}
+
+int TevSolidSurfaceVisit(TevWord ctx, TevMdl solid, TevSurfaceAction action, TevSurfaceFilter filter,
+                         void* app_data) {
+  Call call("TevSolidSurfaceVisit", ctx, show_model(solid), show_function(action), show_function(filter),
+            static_cast<const void*>(app_data));
+  if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
+  if (solid != model().handle()) return call.fail(TEV_TK_BAD_INPUTS, "the model is not the host's model");
+  if (action == nullptr) return call.fail(TEV_TK_BAD_INPUTS, "the action is null");
+  Host& host = call.host();
+  for (size_t i = 0; i < model().surfaces.size(); ++i) {
+    const int s = static_cast<int>(i);
+    const int status = visit_one(host, "TevSolidSurfaceVisit", filter, action, model().surface_handle(s),
+                                 app_data, model().surfaces[i].name);
+    if (status != 0) return call.result(status);
+  }
+  return call.result(0);
 }
 
 int TevSolidOutlineGet(TevWord ctx, TevMdl solid, TevOutline outline) {

@@ -67,13 +67,6 @@ Selection* live_selection(Call& call, TevSelection handle, int* status) {
 
 }  // namespace
 
-Shown show_selection(TevSelection selection) {
-  if (selection == nullptr) return {"null"};
-  Display& display = current_host().display();
-  if (display.selection_problem(selection) != nullptr) return {"?selection"};
-  return {"selection of " + model().item_name(display.selection(selection)->item)};
-}
-
 namespace api {
 
 int TevSelect(TevWord ctx, const char* filter, int max_count, void* initial, void* functions,

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "api/capture.h"
+#include "run/capture.h"
 #include "api/entries.h"
 #include "api/guard.h"
 #include "api/stubs_file.h"

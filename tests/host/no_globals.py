@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The layers of the test host below its api keep no state of their own:
-no variable lives in a writable data section of their libraries (the
-running host, the only state reached without a reference, lives in the
-api layer).
+"""Which layers of the test host keep state of their own, checked in their
+built libraries: no variable of a layer lives in a writable data section
+(.data or .bss), so that state is passed by reference. The api layer is
+not checked: it holds the running host, the one state reached without a
+reference. Of the others, only the names listed in ALLOWED may hold
+state, each for the reason given there.
 
 usage: no_globals.py OBJDUMP ARCHIVE...
 """
@@ -12,6 +14,16 @@ import sys
 
 # Written by the compiler, not by us.
 IGNORED = re.compile(r"DW\.ref\.|__asan|__odr_asan|__ubsan|__sancov|\.L")
+
+# State a layer other than api may keep: a pattern its whole name matches,
+# and why.
+CAPTURE = ("the run layer's capture of standard output (run/capture.cpp): the exit hook reaches it, so that "
+           "what a plug-in printed before it ended the process still reaches the real standard output")
+ALLOWED = {
+    r"tevhost::\(anonymous namespace\)::g_real_stdout": CAPTURE,
+    r"tevhost::\(anonymous namespace\)::g_file": CAPTURE,
+    r"tevhost::begin_capture\(.*\)::hooked": CAPTURE,
+}
 
 
 def writable_objects(objdump, archive):
@@ -36,17 +48,26 @@ def writable_objects(objdump, archive):
     return found
 
 
+def allowed(name):
+    return any(re.fullmatch(pattern, name) for pattern in ALLOWED)
+
+
 def main(argv):
     objdump, *archives = argv[1:]
     failed = False
     for archive in archives:
         for section, name in writable_objects(objdump, archive):
+            if allowed(name):
+                continue
             print(f"{archive}: {name} ({section})")
             failed = True
     if failed:
-        print("no_globals: state outside the api layer; pass it by reference instead")
+        print("no_globals: a layer other than api keeps state of its own (a variable in .data or .bss); "
+              "pass it by reference instead")
         return 1
-    print("no_globals:", len(archives), "libraries without state of their own")
+    print("no_globals:", len(archives), "libraries keep no state of their own in .data or .bss, but for")
+    for why in dict.fromkeys(ALLOWED.values()):
+        print("  " + why)
     return 0
 
 

@@ -1,4 +1,5 @@
-#include "api/capture.h"
+// Standard output moved to a file while a run lasts, and copied back.
+#include "run/capture.h"
 
 #include <fcntl.h>
 #include <unistd.h>

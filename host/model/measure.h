@@ -1,7 +1,7 @@
 // Measures of the model the host functions hand out: the length of an
 // edge's curve and the box around the model.
-#ifndef TEVHOST_API_MEASURE_H
-#define TEVHOST_API_MEASURE_H
+#ifndef TEVHOST_MODEL_MEASURE_H
+#define TEVHOST_MODEL_MEASURE_H
 
 #include "model/model.h"
 

@@ -1,4 +1,5 @@
-#include "api/measure.h"
+// The lengths of curves and the box around a model.
+#include "model/measure.h"
 
 #include <algorithm>
 #include <cmath>

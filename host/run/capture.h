@@ -2,8 +2,8 @@
 // host's lines and whatever the plug-in prints) goes to a file of the
 // host's; at its end, or when the plug-in ends the process itself (exit),
 // what was written is copied to the real standard output.
-#ifndef TEVHOST_API_CAPTURE_H
-#define TEVHOST_API_CAPTURE_H
+#ifndef TEVHOST_RUN_CAPTURE_H
+#define TEVHOST_RUN_CAPTURE_H
 
 #include <string>
 
