@@ -7,11 +7,15 @@
 #   bin/tevhost, bin/tevhost-run      the test host (Linux SDK), and the line
 #                                     that runs it, under qemu-i386 where needed
 #   share/tevkit/sample/              the sample plug-in with its text tree and
-#                                     session, as an example
+#                                     session, as an example, and its sources,
+#                                     which build there against the SDK
+#   share/doc/tevkit/                 the README and docs/, laid out as in the
+#                                     source tree (the README's links hold)
 include(CMakePackageConfigHelpers)
 
 set(TEVKIT_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/TevKit)
 set(TEVKIT_INSTALL_SAMPLEDIR ${CMAKE_INSTALL_DATADIR}/tevkit/sample)
+set(TEVKIT_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/tevkit)
 
 install(TARGETS tevkit EXPORT TevKitTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -57,9 +61,16 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/TevKitToolchainPackage.cmake
   DESTINATION ${TEVKIT_INSTALL_CMAKEDIR})
 
-# The sample as an example: its text tree, its session and the plug-in.
+# The sample as an example: its text tree, its session, its sources with
+# the CMakeLists.txt that builds them against the SDK, and the plug-in.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/sample/text DESTINATION ${TEVKIT_INSTALL_SAMPLEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/sample/demo.session DESTINATION ${TEVKIT_INSTALL_SAMPLEDIR})
+file(GLOB _tevkit_sample_sources ${PROJECT_SOURCE_DIR}/sample/*.cpp ${PROJECT_SOURCE_DIR}/sample/*.h)
+install(FILES ${PROJECT_SOURCE_DIR}/sample/demo.session ${PROJECT_SOURCE_DIR}/sample/CMakeLists.txt
+  ${_tevkit_sample_sources} DESTINATION ${TEVKIT_INSTALL_SAMPLEDIR})
+
+# The documentation.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${TEVKIT_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${TEVKIT_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 
 # The test host and the programs that run beside it are installed once every
 # folder has been read, whatever the order in which the folders define them.

@@ -1,4 +1,6 @@
-// The exit statuses of tevhost, one list for every layer that ends a run.
+// The exit statuses of tevhost, one list for every layer that ends a run,
+// each with the words that say what it means (the --help text and the
+// session tests' failure messages take them from here).
 #ifndef TEVHOST_BASE_EXIT_STATUS_H
 #define TEVHOST_BASE_EXIT_STATUS_H
 
@@ -15,6 +17,25 @@ enum ExitStatus {
   kExitPluginCrashed = 7,      // a call into the plug-in faulted; the session was ended
   kExitTranscriptDiffers = 8,  // --expect: the transcript is not the recorded one
   kExitUsage = 64,             // a wrong command line
+};
+
+struct ExitStatusWords {
+  ExitStatus status;
+  const char* words;  // one line, as --help shows it
+};
+
+// Every exit status in ascending order, with its words.
+inline constexpr ExitStatusWords kExitStatusWords[] = {
+    {kExitOk, "the run went through"},
+    {kExitStartupFailed, "the plug-in refused to start"},
+    {kExitFatalStop, "the plug-in's library stopped the process (its fatal stop)"},
+    {kExitBadPlugin, "the plug-in cannot be loaded"},
+    {kExitBadInput, "a model file, stubs file or session script that cannot be used"},
+    {kExitCannotWrite, "an output file (--svg, --record) that cannot be written"},
+    {kExitNotes, "--strict and the run had notes"},
+    {kExitPluginCrashed, "the plug-in crashed; the host ended the session and reported it"},
+    {kExitTranscriptDiffers, "--expect and the transcript differs"},
+    {kExitUsage, "a wrong command line"},
 };
 
 }  // namespace tevhost

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "base/exit_status.h"
 
@@ -15,6 +16,9 @@ const char kUsage[] =
     "       tevhost --model FILE --svg FILE     (a picture of the model, no plug-in)\n"
     "       tevhost [--model FILE] --dump-model [--svg FILE]\n"
     "Loads the plug-in PLUGIN (a shared object) the way Vorn does and runs it.\n"
+    "An option's value follows it as the next argument or after \"=\": --language 1\n"
+    "or --language=1, --script FILE or --script=FILE. The documents named below are in\n"
+    "docs/ of the source tree and in share/doc/tevkit/docs/ of an installed SDK.\n"
     "  --version-name TEXT  the host's version name (default 21)\n"
     "  --build-code TEXT    the host's build code (default 1999430)\n"
     "  --base-dir DIR       directory that holds the plug-in's text tree (default .)\n"
@@ -31,6 +35,8 @@ const char kUsage[] =
     "  --dump-model         print the model (the demo part, or --model's) as a model file\n"
     "                       and exit; no plug-in needed\n"
     "  --strict             notes (what the plug-in did wrong, files it lacks) fail the run\n"
+    "  --confine            the plug-in cannot write outside its working directory, where the\n"
+    "                       kernel allows it (Landlock); writes there are noted in any case\n"
     "  --expect FILE        compare the transcript with FILE; a difference is shown and fails\n"
     "                       the run\n"
     "  --record FILE        write the transcript to FILE (for a later --expect)\n"
@@ -39,20 +45,17 @@ const char kUsage[] =
     "                       provides it or a stand-in answers it, and exit; no plug-in needed\n"
     "  --version            the host's version\n"
     "  -h, --help           this text\n"
-    "Exit statuses:\n"
-    "   0  the run went through\n"
-    "   1  the plug-in refused to start\n"
-    "   2  the plug-in's library stopped the process (its fatal stop)\n"
-    "   3  the plug-in cannot be loaded\n"
-    "   4  a model file or session script that cannot be used\n"
-    "   5  an output file (--svg, --record) that cannot be written\n"
-    "   6  --strict and the run had notes\n"
-    "   7  the plug-in crashed; the host ended the session and reported it\n"
-    "   8  --expect and the transcript differs\n"
-    "  64  a wrong command line\n";
+    "Exit statuses:\n";
+
+// The help text: the options, then every exit status with its words.
+void print_usage(std::FILE* to) {
+  std::fputs(kUsage, to);
+  for (const ExitStatusWords& s : kExitStatusWords) std::fprintf(to, "  %2d  %s\n", s.status, s.words);
+}
 
 int usage_error(const std::string& text) {
-  std::fprintf(stderr, "tevhost: %s\n%s", text.c_str(), kUsage);
+  std::fprintf(stderr, "tevhost: %s\n", text.c_str());
+  print_usage(stderr);
   return kExitUsage;
 }
 
@@ -64,6 +67,22 @@ bool parse_language(const std::string& text, int* value) {
   if (v > 11) return false;
   *value = v;
   return true;
+}
+
+// The options that take no value, and what each of them turns on.
+bool Options::*flag_field(const std::string& option) {
+  static const std::pair<const char*, bool Options::*> kFlags[] = {
+      {"--refuse-version", &Options::refuse_version},
+      {"--trace", &Options::trace},
+      {"--interactive", &Options::interactive},
+      {"--dump-model", &Options::dump_model},
+      {"--strict", &Options::strict},
+      {"--list-entries", &Options::list_entries},
+      {"--confine", &Options::confine},
+  };
+  for (const auto& [name, field] : kFlags)
+    if (option == name) return field;
+  return nullptr;
 }
 
 }  // namespace
@@ -94,8 +113,15 @@ int parse_options(int argc, char** argv, Options* options_out) {
       *to = value;
       return true;
     };
+    if (bool Options::*field = flag_field(arg)) {
+      // Given a value ("--strict=1"), it is refused: the value would be
+      // lost without a word.
+      if (has_value) return usage_error(arg + " takes no value");
+      options.*field = true;
+      continue;
+    }
     if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+      print_usage(stdout);
       return kExitOk;
     } else if (arg == "--version") {
       std::printf("tevhost %s, the test host of TevKit; it answers as Vorn version 21, build code 1999430\n",
@@ -114,30 +140,18 @@ int parse_options(int argc, char** argv, Options* options_out) {
       if (!take() || !parse_language(value, &options.language))
         return usage_error("--language needs a language id from 0 to 11" +
                            (value.empty() ? std::string() : ", not " + value));
-    } else if (arg == "--refuse-version") {
-      options.refuse_version = true;
-    } else if (arg == "--trace") {
-      options.trace = true;
     } else if (arg == "--script") {
       if (!file(&options.script)) return usage_error("--script needs a file (or - for standard input)");
-    } else if (arg == "--interactive") {
-      options.interactive = true;
     } else if (arg == "--model") {
       if (!file(&options.model_file)) return usage_error("--model needs a file");
     } else if (arg == "--svg") {
       if (!file(&options.svg_file)) return usage_error("--svg needs a file");
-    } else if (arg == "--dump-model") {
-      options.dump_model = true;
-    } else if (arg == "--strict") {
-      options.strict = true;
     } else if (arg == "--expect") {
       if (!file(&options.expect_file)) return usage_error("--expect needs a file");
     } else if (arg == "--record") {
       if (!file(&options.record_file)) return usage_error("--record needs a file");
     } else if (arg == "--stubs") {
       if (!file(&options.stubs_file)) return usage_error("--stubs needs a file");
-    } else if (arg == "--list-entries") {
-      options.list_entries = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage_error("unknown option " + arg);
     } else if (options.plugin.empty()) {

@@ -20,6 +20,7 @@ struct Options {
   bool interactive = false;  // steps from a person at the terminal
   bool dump_model = false;   // print the model and exit
   bool strict = false;       // notes make the exit status kExitNotes
+  bool confine = false;      // the plug-in cannot write outside the working directory
   std::string expect_file;   // compare the transcript with this one
   std::string record_file;   // write the transcript here
   std::string stubs_file;    // stubs for the session (JSON); empty: none

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "run/plugin_binary.h"
+
 namespace tevhost {
 
 Plugin::~Plugin() { unload(); }
@@ -22,6 +24,11 @@ bool Plugin::load(const std::string& path, std::string* error) {
   }
   if (!S_ISREG(st.st_mode)) {
     *error = "cannot load plug-in " + path + ": not a file";
+    return false;
+  }
+  // A file of another kind is named as what it is, not in the loader's words.
+  if (std::string advice = wrong_binary_advice_for_file(path, PluginPlatform::kLinuxI386); !advice.empty()) {
+    *error = "cannot load plug-in " + path + ": " + advice;
     return false;
   }
   // dlopen searches the library path for names without a slash.

@@ -10,12 +10,16 @@
 #include "api/entries.h"
 #include "api/guard.h"
 #include "api/stubs_file.h"
+#include "api/write_watch.h"
 #include "base/exit_status.h"
 #include "base/text_util.h"
 #include "model/demo_part.h"
 #include "model/model_json.h"
+#include "run/confine.h"
 #include "run/file_paths.h"
 #include "run/model_option.h"
+#include "run/part_file.h"
+#include "run/progress_line.h"
 #include "run/transcript.h"
 #include "view/svg.h"
 
@@ -161,7 +165,8 @@ int Run::run() {
     if (status == kExitOk) status = kExitNotes;
   }
   if (keep) {
-    int settled = settle_transcript(end_capture(), options_);
+    const std::string transcript = end_capture();
+    int settled = loaded_ ? settle_transcript(transcript, options_) : kExitOk;
     if (status == kExitOk) status = settled;
   }
   return status;
@@ -182,11 +187,15 @@ int Run::run_session() {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitBadPlugin;
   }
+  loaded_ = true;
+  if (options_.confine) confine_run(options_);
+  watch_writes(&out_);
   int status = start();
   if (status == kExitOk) {
     status = host_.session().run();
     stop();
   }
+  watch_writes(nullptr);
   host_.stand_ins().report();
   int end = finish_display();
   if (host_.crashed()) return kExitPluginCrashed;

@@ -40,6 +40,9 @@ class Run {
   Plugin plugin_;
   Host host_;
   bool started_ = false;
+  // The plug-in was loaded: there is a transcript to record or compare
+  // (before, the run ended over its set-up, which the host has said).
+  bool loaded_ = false;
 };
 
 // --dump-model: prints the model of the options (the demo part without

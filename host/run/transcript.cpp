@@ -22,8 +22,10 @@ void replace_all(std::string* text, const std::string& from, const std::string& 
 
 std::string masked_transcript(std::string text, const Options& options) {
   // The longest first, so that a path inside another is not cut in two.
-  std::pair<std::string, const char*> paths[] = {
-      {options.base_directory, "<base>"}, {options.model_file, "<model>"}, {options.svg_file, "<svg>"}};
+  std::pair<std::string, const char*> paths[] = {{options.base_directory, "<base>"},
+                                                 {options.model_file, "<model>"},
+                                                 {options.svg_file, "<svg>"},
+                                                 {options.stubs_file, "<stubs>"}};
   std::sort(std::begin(paths), std::end(paths),
             [](const auto& x, const auto& y) { return x.first.size() > y.first.size(); });
   for (const auto& [path, mask] : paths)

@@ -1,7 +1,7 @@
 // The transcript of a run held against a recorded one (--expect) or
 // recorded (--record). What changes from machine to machine is masked in
-// both: the absolute paths of the base directory, the model file and the
-// picture read as <base>, <model> and <svg>.
+// both: the absolute paths of the base directory, the model file, the
+// picture and the stubs file read as <base>, <model>, <svg> and <stubs>.
 #ifndef TEVHOST_RUN_TRANSCRIPT_H
 #define TEVHOST_RUN_TRANSCRIPT_H
 

@@ -82,6 +82,8 @@ TEST(HostRefusals, WhatCannotBeUsedIsRefusedBeforeAnythingStarts) {
        64,
        "--expect and --record exclude each other"},
       {"a picture with no model and no plug-in", {"--svg", "p.svg"}, 64, "no plug-in given"},
+      {"an option without a value given one", {"--strict=1", "@"}, 64, "tevhost: --strict takes no value"},
+      {"an empty value after =", {"--script=", "@"}, 64, "tevhost: --script needs a file"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,9 +108,30 @@ TEST(HostOptions, VersionAndHelpWithTheExitStatuses) {
   r = run_host({"--help"});
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0);
-  expect_in_order(r.out, {"usage: tevhost", "--strict", "--expect FILE", "--record FILE", "--version",
-                          "Exit statuses:", "   0  ", "   1  ", "   2  ", "   3  ", "   4  ", "   5  ",
-                          "   6  ", "   7  ", "   8  ", "  64  "});
+  expect_in_order(r.out, {"usage: tevhost", "--language 1", "--language=1", "--strict", "--expect FILE",
+                          "--record FILE", "--version", "Exit statuses:", "   0  ", "   1  ", "   2  ",
+                          "   3  ", "   4  ", "   5  ", "   6  ", "   7  ", "   8  ", "  64  "});
+}
+
+TEST(HostOptions, AValueFollowsAsTheNextArgumentOrAfterEquals) {
+  tevtest::TempDir dir("forms");
+  tevtest::write_file(dir / "s=1.txt", "menubar sample\nchoose QUIT\n");
+  const std::vector<std::string> forms[] = {
+      {"--language", "3", "--base-dir", sample_base(), "--script", "s=1.txt"},
+      {"--language=3", "--base-dir=" + sample_base(), "--script=s=1.txt"},
+  };
+  for (const std::vector<std::string>& form : forms) {
+    SCOPED_TRACE(form[0]);
+    std::vector<std::string> args = form;
+    args.push_back(TEVHOST_SAMPLE_PLUGIN);
+    tevtest::ChildResult r = run_host(args, dir.path());
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    expect_in_order(r.out,
+                    {"host: start-up with version name \"21\", build code \"1999430\", base directory \"" +
+                         sample_base() + "\", language 3",
+                     "step: menubar sample", "step: choose QUIT"});
+  }
 }
 
 TEST(HostOptions, APictureOfAModelNeedsNoPlugin) {
@@ -196,6 +219,67 @@ TEST(HostTranscript, RecordedThenExpectedAndADifferenceShownAsADiff) {
                                 "--- changed.txt\n", "+++ this run\n", "@@ -", " @@\n",
                                 "-message: Diameter: 12.000000\n", "+message: Diameter: 10.000000\n"});
   EXPECT_NE(differs.out.find("message: Diameter: 10.000000"), std::string::npos) << "the transcript is shown";
+}
+
+TEST(HostTranscript, ASetUpErrorShowsItsCauseAloneAndLeavesTheRecordingAsItWas) {
+  tevtest::TempDir dir("setup_errors");
+  tevtest::write_file(dir / "recorded.txt", "the recorded transcript\n");
+  struct SetUpError {
+    const char* what;
+    std::vector<std::string> args;
+    std::string plugin;
+    int status;
+    const char* says;
+  };
+  const std::string sample = TEVHOST_SAMPLE_PLUGIN;
+  const SetUpError cases[] = {
+      {"a stubs file that is not there",
+       {"--expect", "recorded.txt", "--stubs", "missing.json"},
+       sample,
+       4,
+       "missing.json"},
+      {"a model file that is not there",
+       {"--expect", "recorded.txt", "--model", "missing.json"},
+       sample,
+       4,
+       "missing.json"},
+      {"a plug-in that cannot be loaded",
+       {"--expect", "recorded.txt"},
+       "missing.so",
+       3,
+       "cannot load plug-in missing.so"},
+      {"recording with a model file that is not there",
+       {"--record", "recorded.txt", "--model", "missing.json"},
+       sample,
+       4,
+       "missing.json"},
+  };
+  for (const SetUpError& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--base-dir", sample_base()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(c.plugin);
+    tevtest::ChildResult r = run_host(args, dir.path());
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("differs"), std::string::npos) << "no diff of a run that never happened: " << r.err;
+    EXPECT_EQ(r.err.find("recorded the transcript"), std::string::npos) << r.err;
+    EXPECT_EQ(tevtest::read_file(dir / "recorded.txt"), "the recorded transcript\n");
+  }
+}
+
+TEST(HostTranscript, AStubsFileOutsideTheBaseDirectoryIsMasked) {
+  tevtest::TempDir dir("stubs_masked");
+  tevtest::write_file(dir / "stubs.json", R"({"stubs": {"TevFeatureDelete": {"status": -9}}})");
+  tevtest::ChildResult r = run_host({"--base-dir", sample_base(), "--stubs", dir / "stubs.json", "--record",
+                                     "recorded.txt", TEVHOST_SAMPLE_PLUGIN},
+                                    dir.path());
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string recorded = tevtest::read_file(dir / "recorded.txt");
+  EXPECT_NE(recorded.find("stub: TevFeatureDelete returns -9 (<stubs>)"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find(dir.path()), std::string::npos) << "no path of this machine: " << recorded;
 }
 
 TEST(HostTerminal, CtrlCEndsTheSessionAsTheEndOfInputDoes) {

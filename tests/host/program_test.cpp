@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_headers.h"
 #include "paths.h"
 #include "support/expect.h"
 #include "support/run_host.h"
@@ -24,10 +25,19 @@ struct BadPluginCase {
 TEST(HostProgram, PluginThatCannotBeUsedIsNamedAndExitsNonZero) {
   tevtest::TempDir dir("bad_plugins");
   tevtest::write_file(dir / "text.so", "this is not a shared object\n");
+  tevtest::write_file(dir / "windows.dll", hosttest::pe_header(0x14c, true));
+  tevtest::write_file(dir / "wide.so", hosttest::elf_header(2, 3, 62));
   const BadPluginCase cases[] = {
       {"missing file", dir / "missing.so", "No such file"},
       {"not a shared object", dir / "text.so", "cannot load plug-in"},
       {"a directory", dir.path(), "not a file"},
+      // Named for what they are, not in the system loader's words.
+      {"a Windows DLL", dir / "windows.dll",
+       "it is a 32-bit x86 Windows DLL, and this test host loads Linux plug-ins"},
+      {"a 64-bit build", dir / "wide.so",
+       "it is a 64-bit x86-64 Linux shared object, and plug-ins are 32-bit x86: configure the plug-in's "
+       "build with the SDK's toolchain file i386-linux.cmake (in a new build directory, or with cmake "
+       "--fresh"},
       {"lacks user_terminate_plus", plugin_path("half_plugin"), "does not export user_terminate_plus"},
   };
   for (const BadPluginCase& c : cases) {
