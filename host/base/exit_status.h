@@ -11,12 +11,12 @@ enum ExitStatus {
   kExitStartupFailed = 1,      // the plug-in refused to start
   kExitFatalStop = 2,          // not the host's own: the plug-in's library stopped the process
   kExitBadPlugin = 3,          // the plug-in file cannot be loaded or lacks an export
-  kExitBadInput = 4,           // a model file or session script that cannot be used
-  kExitCannotWrite = 5,        // an output file (the picture, the recorded transcript) cannot be written
+  kExitBadInput = 4,           // a model file or session script that cannot be used; a model too large
+  kExitCannotWrite = 5,        // an output (the picture, the recorded transcript, standard output) cannot be written
   kExitNotes = 6,              // --strict: the session had notes
   kExitPluginCrashed = 7,      // a call into the plug-in faulted; the session was ended
   kExitTranscriptDiffers = 8,  // --expect: the transcript is not the recorded one
-  kExitUsage = 64,             // a wrong command line
+  kExitUsage = 64,             // a wrong command line; an output that is one of the inputs
 };
 
 struct ExitStatusWords {
@@ -30,12 +30,12 @@ inline constexpr ExitStatusWords kExitStatusWords[] = {
     {kExitStartupFailed, "the plug-in refused to start"},
     {kExitFatalStop, "the plug-in's library stopped the process (its fatal stop)"},
     {kExitBadPlugin, "the plug-in cannot be loaded"},
-    {kExitBadInput, "a model file, stubs file or session script that cannot be used"},
-    {kExitCannotWrite, "an output file (--svg, --record) that cannot be written"},
+    {kExitBadInput, "a model file, stubs file or session script that cannot be used, or a model too large for the host"},
+    {kExitCannotWrite, "an output (--svg, --record, the standard output) that cannot be written"},
     {kExitNotes, "--strict and the run had notes"},
     {kExitPluginCrashed, "the plug-in crashed; the host ended the session and reported it"},
     {kExitTranscriptDiffers, "--expect and the transcript differs"},
-    {kExitUsage, "a wrong command line"},
+    {kExitUsage, "a wrong command line, or an output that would replace an input"},
 };
 
 }  // namespace tevhost

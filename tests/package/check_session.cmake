@@ -39,7 +39,7 @@ endforeach()
 
 file(REMOVE ${WORK}/src/stubs/consumer.json)
 run_failing(${ctest} -R "^consumer_session_japanese$")
-expect_in("the session ended with status 4 (a model file, stubs file or session script that cannot be used)"
+expect_in("the session ended with status 4 (a model file, stubs file or session script that cannot be used, or a model too large for the host)"
           "${run_output}")
 string(FIND "${run_output}" "+++ this run" at)
 if(NOT at EQUAL -1)
