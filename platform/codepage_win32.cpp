@@ -23,6 +23,11 @@ extern "C" int plat_is_lead_byte(unsigned codepage, unsigned char byte) {
   return IsDBCSLeadByteEx(codepage, byte) ? 1 : 0;
 }
 
+extern "C" int plat_codepage_max_char_bytes(unsigned codepage) {
+  CPINFO info;
+  return GetCPInfo(codepage, &info) ? static_cast<int>(info.MaxCharSize) : 0;
+}
+
 extern "C" unsigned long plat_last_error(void) { return GetLastError(); }
 
 extern "C" const char* plat_codepage_name(unsigned codepage) {

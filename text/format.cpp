@@ -193,7 +193,7 @@ void read_numbers(const char* p, const char* end, ParsedConversion& out) {
     if (out.plain) return true;
     // The letters sprintf gets: the replacement, or the letters as they
     // stand where their case means something to sprintf ("%X", "%E",
-    // "%G"); any other letter in lower case, so that "%S", "%C" or "%LF"
+    // "%F", "%G"); any other letter in lower case, so that "%S", "%C" or "%LF"
     // cannot ask sprintf for an argument of another type.
     const size_t tail_length = c.replacement != nullptr ? 1 : k;
     if (prefix + tail_length >= kFieldSize) return false;
@@ -204,7 +204,7 @@ void read_numbers(const char* p, const char* end, ParsedConversion& out) {
     } else {
       for (size_t i = 0; i < k; ++i) {
         const char l = c.letters[i];
-        *f++ = l == 'x' || l == 'e' || l == 'g' ? letters[i] : l;
+        *f++ = l == 'x' || l == 'e' || l == 'f' || l == 'g' ? letters[i] : l;
       }
     }
     *f = '\0';
@@ -542,10 +542,11 @@ void apply_precision_cut(char* text, const char* field) {
   if (precision >= length) return;
   // End the text at the last character boundary within the precision, so
   // that sprintf, which counts bytes, gets whole characters only; a
-  // precision shorter than the first character leaves no text.
+  // precision shorter than the first character leaves no text. Characters
+  // are those of the converted text's encoding.
   size_t end = 0;
   while (end < length) {
-    size_t next = end + character_bytes(text + end);
+    size_t next = std::min(length, end + tevtext::narrow_character_bytes(text + end));
     if (next > precision) break;
     end = next;
   }

@@ -14,6 +14,8 @@
 #ifndef TEV_TEXT_INTERNAL_H
 #define TEV_TEXT_INTERNAL_H
 
+#include <cstddef>
+
 namespace tevtext {
 
 // True once the language of the process has been chosen (or set).
@@ -32,6 +34,11 @@ void apply_exponent_rule(char* text, const char* field);
 // field, the converted text ends at the last character boundary within p
 // bytes.
 void apply_precision_cut(char* text, const char* field);
+
+// Bytes of the character at p (not the terminator) in a narrow text of the
+// current language as wstostr writes it: EUC-JP in language 1, the code
+// page's characters otherwise (one byte each in a single-byte code page).
+size_t narrow_character_bytes(const char* p);
 
 }  // namespace tevtext
 
