@@ -16,6 +16,12 @@
 #include "tev/tev_text.h"
 #include "text/text_internal.h"
 
+// The cases hand the formatter formats that printf's rules refuse (and
+// that the formatter refuses too) on purpose, and its own %ws.
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-extra-args"
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+
 namespace {
 
 class Formatter : public ::testing::Test {
