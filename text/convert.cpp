@@ -31,7 +31,7 @@ enum class Path { euc, whole_string, per_character };
 // code page (UTF-8 among them, which has no lead bytes to go by) takes the
 // whole-string way whatever the language.
 Path path_of(int language, unsigned codepage) {
-  if (language == 1) return Path::euc;
+  if (language == TEV_LANGUAGE_JAPANESE) return Path::euc;
   if (lang_is_multibyte(language)) return Path::whole_string;
   return plat_codepage_max_char_bytes(codepage) > 1 ? Path::whole_string : Path::per_character;
 }
@@ -325,7 +325,7 @@ size_t narrow_character_bytes(const char* p) {
   const unsigned char first = static_cast<unsigned char>(*p);
   if (first < 0x80) return 1;
   const int language = lang_get();
-  if (language == 1) return first == 0x8F ? 3 : 2;  // EUC-JP
+  if (language == TEV_LANGUAGE_JAPANESE) return first == 0x8F ? 3 : 2;  // EUC-JP
   const unsigned codepage = codepage_of(language);
   const int longest = plat_codepage_max_char_bytes(codepage);
   // The shortest run of bytes that is one whole character of the code

@@ -214,24 +214,6 @@ void read_numbers(const char* p, const char* end, ParsedConversion& out) {
   return false;
 }
 
-// True when the format, up to its first unusable conversion, has a
-// wide-string conversion.
-bool has_wide_conversion(const char* p) {
-  while (*p != '\0') {
-    if (*p != '%') {
-      p += character_bytes(p);
-    } else if (p[1] == '%') {
-      p += 2;
-    } else {
-      ParsedConversion parsed;
-      if (!parse_conversion(p, parsed)) return false;
-      if (parsed.conversion->arg_class == ArgClass::wide) return true;
-      p += parsed.length;
-    }
-  }
-  return false;
-}
-
 // Whether the conversion's text can fit an array at all, judged from its
 // width and precision alone. A precision makes a number longer but only
 // shortens a text argument.
@@ -564,7 +546,7 @@ extern "C" char* tev_vsprintf(char* dest, const char* format, va_list args) {
     return nullptr;
   }
   if (!create_buffers()) return nullptr;
-  size_t old_length = static_cast<size_t>(XAR_COUNT(&g_result));
+  const size_t old_length = static_cast<size_t>(XAR_COUNT(&g_result));
   EarlierResult earlier;
   earlier.begin = reinterpret_cast<uintptr_t>(g_result);
   earlier.end = earlier.begin + old_length;
@@ -573,14 +555,6 @@ extern "C" char* tev_vsprintf(char* dest, const char* format, va_list args) {
   if (earlier.holds(format)) {
     std::strcpy(format_copy, format);
     format = format_copy;
-  }
-  // Converting a wide string may settle the language, which formats its
-  // own texts: that must happen before this call fills the buffers.
-  if (!tevtext::language_settled() && has_wide_conversion(format)) {
-    lang_get();
-    old_length = static_cast<size_t>(XAR_COUNT(&g_result));
-    earlier.begin = reinterpret_cast<uintptr_t>(g_result);
-    earlier.end = earlier.begin + old_length;
   }
 
   va_list ap;
@@ -628,7 +602,6 @@ extern "C" char* tev_sprintf(char* dest, const char* format, ...) {
 
 extern "C" int tev_swprintf(TevWchar* dest, const char* format, ...) {
   if (dest == nullptr) return 0;
-  lang_get();  // settled before the result buffer is filled and converted
   va_list args;
   va_start(args, format);
   char* text = tev_vsprintf(nullptr, format, args);

@@ -7,6 +7,27 @@
 
 TEV_EXTERN_C_BEGIN
 
+/* Language ids. 6 and 11 are the custom locales: a setting that the table
+   does not know, multibyte or not (CUSTOM_LOCALE_IS_MULTIBYTE). */
+enum {
+  TEV_LANGUAGE_USASCII = 0,
+  TEV_LANGUAGE_JAPANESE = 1,
+  TEV_LANGUAGE_FRENCH = 2,
+  TEV_LANGUAGE_GERMAN = 3,
+  TEV_LANGUAGE_RUSSIAN = 4,
+  TEV_LANGUAGE_ITALIAN = 5,
+  TEV_LANGUAGE_CUSTOM_MULTIBYTE = 6,
+  TEV_LANGUAGE_SPANISH = 7,
+  TEV_LANGUAGE_KOREAN = 8,
+  TEV_LANGUAGE_CHINESE_TW = 9,
+  TEV_LANGUAGE_CHINESE_CN = 10,
+  TEV_LANGUAGE_CUSTOM_SINGLE_BYTE = 11,
+  /* What lang_id_from_name gives for a name it does not know, and for a
+     blank one. */
+  TEV_LANGUAGE_UNKNOWN = -1,
+  TEV_LANGUAGE_BLANK = -2
+};
+
 /* Language table. */
 int lang_id_from_name(const char* name);
 const char* lang_name_from_id(int id);
