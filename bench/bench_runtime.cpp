@@ -40,6 +40,31 @@ void BM_malloc_memset_free(benchmark::State& state) {
 }
 BENCHMARK(BM_malloc_memset_free)->Arg(64)->Arg(1024)->Arg(65536);
 
+// The floor of getmem+rlsmem: what any manager bound by its rules must do
+// besides the heap's own work: a block zeroed over its size, and its whole
+// area (header, rounded block, tail: 16 bytes more) overwritten with 0xFF
+// before it goes back (at both ends only from 4000 bytes). The difference
+// to getmem+rlsmem is the chain: linking, checking and unlinking.
+void BM_zero_fill_floor(benchmark::State& state) {
+  const auto size = static_cast<size_t>(state.range(0));
+  const size_t area = (size + 7) / 8 * 8 + 16;
+  for (auto _ : state) {
+    char* block = static_cast<char*>(std::malloc(area));
+    benchmark::DoNotOptimize(block);
+    std::memset(block + 8, 0, size);
+    benchmark::ClobberMemory();
+    if (area < 4000) {
+      std::memset(block, 0xFF, area);
+    } else {
+      std::memset(block, 0xFF, 1000);
+      std::memset(block + area - 1000, 0xFF, 1000);
+    }
+    benchmark::ClobberMemory();
+    std::free(block);
+  }
+}
+BENCHMARK(BM_zero_fill_floor)->Arg(64)->Arg(1024)->Arg(65536);
+
 constexpr int kBytes = 4096;
 
 // A byte buffer as the formatter keeps it, grown by single appends.
@@ -114,6 +139,10 @@ TEV_BENCH_RATIO("getmem+rlsmem 1 KiB / malloc+memset+free", "BM_getmem_rlsmem/10
                 "BM_malloc_memset_free/1024", 1.3);
 TEV_BENCH_RATIO("getmem+rlsmem 64 KiB / malloc+memset+free", "BM_getmem_rlsmem/65536",
                 "BM_malloc_memset_free/65536", 1.1);
+TEV_BENCH_RATIO("floor: malloc+zero+0xFF fill of the area+free 64 B / malloc+memset+free",
+                "BM_zero_fill_floor/64", "BM_malloc_memset_free/64");
+TEV_BENCH_RATIO("floor: malloc+zero+0xFF fill of the area+free 1 KiB / malloc+memset+free",
+                "BM_zero_fill_floor/1024", "BM_malloc_memset_free/1024");
 TEV_BENCH_RATIO("1-byte XAR_APPEND in a loop / std::vector::push_back", "BM_xar_append_byte",
                 "BM_vector_push_back", 1.5);
 TEV_BENCH_RATIO("floor: 1-byte append with the same checks written out / std::vector::push_back",

@@ -59,6 +59,32 @@ void BM_SnprintfNumeric(benchmark::State& state) {
 }
 BENCHMARK(BM_SnprintfNumeric);
 
+// The floor of the numeric row: the formatter hands each floating
+// conversion to sprintf on its own (and writes the integer itself), so
+// any formatter bound by that rule makes two sprintf calls here where the
+// baseline makes one.
+void BM_SeparateSnprintfNumericFloor(benchmark::State& state) {
+  char dest[128];
+  for (auto _ : state) {
+    int value = 42;
+    benchmark::DoNotOptimize(value);
+    char digits[12];
+    char* p = digits + sizeof digits;
+    do {
+      *--p = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    size_t n = static_cast<size_t>(digits + sizeof digits - p);
+    std::memcpy(dest, p, n);
+    dest[n++] = ' ';
+    n += static_cast<size_t>(std::snprintf(dest + n, sizeof dest - n, "%f", 3.14159));
+    dest[n++] = ' ';
+    std::snprintf(dest + n, sizeof dest - n, "%e", 12345.678);
+    benchmark::DoNotOptimize(dest);
+  }
+}
+BENCHMARK(BM_SeparateSnprintfNumericFloor);
+
 // 1 KiB of narrow text: CP1252 for language 0, EUC-JP for language 1.
 std::string narrow_text(int language) {
   const char* piece = language == 1 ? "Vorn \xA4\xA2\xA4\xA4\xB0\xA1 \x8E\xB1 text " : "Vorn caf\xE9 na\xEFve text ";
@@ -264,6 +290,8 @@ BENCHMARK(BM_TableToNarrow)->Arg(0)->Arg(1);
 TEV_BENCH_RATIO("tev_sprintf \"%s%ctext%c%s\" (directories) / snprintf", "BM_TevSprintfDirectory",
                 "BM_SnprintfDirectory", 0.6);
 TEV_BENCH_RATIO("tev_sprintf \"%d %f %e\" / snprintf", "BM_TevSprintfNumeric", "BM_SnprintfNumeric", 1.0);
+TEV_BENCH_RATIO("floor: \"%d %f %e\" as the integer by hand and one snprintf per floating conversion / snprintf",
+                "BM_SeparateSnprintfNumericFloor", "BM_SnprintfNumeric");
 TEV_BENCH_RATIO("strtows 1 KiB, single-byte language / a plain loop through a 256-entry table", "BM_Strtows/0",
                 "BM_TableToWide/0", 1.5);
 TEV_BENCH_RATIO("wstostr 1 KiB, single-byte language / a plain loop through a 256-entry table", "BM_Wstostr/0",
