@@ -90,7 +90,7 @@ void BM_lower_bound_all(benchmark::State& state) {
 BENCHMARK(BM_lower_bound_all);
 
 TEV_BENCH_RATIO("call through a resolved forwarding entry / direct call through a function pointer",
-                "BM_entry_call", "BM_pointer_call", 1.6);
+                "BM_entry_call", "BM_pointer_call", 1.35);
 TEV_BENCH_RATIO("find_host_entry over 1180 names / std::lower_bound on the same table", "BM_find_all",
                 "BM_lower_bound_all", 1.0);
 

@@ -181,7 +181,7 @@ void build_directories(const char* base_directory, int language_id) {
     found = format_directory(text_dir, sizeof text_dir, "%s%ctext%c%s", base, separator, separator, name) &&
             directory_test(text_dir);
   if (!found) {
-    name = lang_name_from_id(6);
+    name = lang_name_from_id(TEV_LANGUAGE_CUSTOM_MULTIBYTE);
     found = format_directory(text_dir, sizeof text_dir, "%s%ctext%c%s", base, separator, separator, name) &&
             directory_test(text_dir);
     if (!found) name = nullptr;

@@ -76,7 +76,8 @@ using Words16 = uint32_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline void store16(char* p, Words16 v) { std::memcpy(p, &v, sizeof v); }
 
 // Fills the n bytes at p with byte, n rounded up to a multiple of 8: the
-// rounding bytes of a user area, or the whole of an area. The stores may
+// rounding bytes of a user area, or the whole of an area. n is never 0:
+// the fill writes at least 8 bytes. The stores may
 // overlap (the last ones end exactly at the end), so no store reaches past
 // it and no loop is needed for what is left over.
 [[gnu::always_inline]] inline void fill(void* p, unsigned char byte, uint32_t n) {
@@ -242,7 +243,9 @@ using namespace tev::mem;
 extern "C" void* manage_memory(int32_t size, void* old_block, int xar_flag) {
   // A negative size has no area; it would wrap round in the size arithmetic.
   if (size < 0) crash();
-  return old_block == nullptr ? new_area(size, xar_flag) : relocate_area(size, old_block, xar_flag);
+  if (old_block != nullptr) return relocate_area(size, old_block, xar_flag);
+  // A new area of size 0 is refused as getmem refuses it: nothing changes.
+  return size == 0 ? nullptr : new_area(size, xar_flag);
 }
 
 extern "C" void* getmem_xar(int32_t size, int xar_flag) {

@@ -17,6 +17,7 @@
 #include <iconv.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -69,6 +70,7 @@ struct CodePage {
   iconv_t to_narrow = reinterpret_cast<iconv_t>(-1);  // UTF-16LE -> code page
   bool usable = false;
   bool double_byte = true;  // no character takes more than two bytes
+  int max_char_bytes = 1;   // as plat_codepage_max_char_bytes gives it
   std::array<bool, 256> lead{};
   std::array<char16_t, 256> unit_of_byte{};
   NarrowChar* narrow_cache = nullptr;  // 65536 entries, made on first use
@@ -125,6 +127,9 @@ void build_tables(CodePage& page) {
     }
   }
   if (!page.double_byte) page.lead.fill(false);
+  // UTF-8 and GB18030, the longest code pages iconv has, take 4 bytes.
+  const bool has_leads = std::find(page.lead.begin(), page.lead.end(), true) != page.lead.end();
+  page.max_char_bytes = !page.double_byte ? 4 : has_leads ? 2 : 1;
 }
 
 // The iconv name of a code page number, into name (48 bytes).
@@ -346,6 +351,11 @@ extern "C" int plat_wide_to_mb(unsigned codepage, unsigned flags, const TevWchar
 extern "C" int plat_is_lead_byte(unsigned codepage, unsigned char byte) {
   const CodePage& page = page_of(codepage);
   return page.usable && page.lead[byte] ? 1 : 0;
+}
+
+extern "C" int plat_codepage_max_char_bytes(unsigned codepage) {
+  const CodePage& page = page_of(codepage);
+  return page.usable ? page.max_char_bytes : 0;
 }
 
 extern "C" unsigned long plat_last_error(void) { return g_last_error; }

@@ -41,6 +41,10 @@ int plat_mb_to_wide(unsigned codepage, unsigned flags, const char* src, int src_
 int plat_wide_to_mb(unsigned codepage, unsigned flags, const TevWchar* src, int src_units, char* dst,
                     int dst_bytes);
 int plat_is_lead_byte(unsigned codepage, unsigned char byte);
+// The most bytes one character of the code page takes (as GetCPInfo's
+// MaxCharSize): 1 for a single-byte code page, 2 for a double-byte one,
+// more for UTF-8 and the like; 0 for a code page that cannot be used.
+int plat_codepage_max_char_bytes(unsigned codepage);
 unsigned long plat_last_error(void);
 // Name of a code page, such as "CP932" ("CP1252" for the ANSI code page of
 // a Windows system set up for Western Europe).

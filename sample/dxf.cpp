@@ -57,6 +57,9 @@ constexpr double kPi = 3.14159265358979;
 // Half a unit of the last of the six decimals written.
 constexpr double kHalfLastDigit = 0.5e-6;
 
+// The same in radians: a sweep this close to a full turn is one.
+constexpr double kFullTurnSlack = kHalfLastDigit * kPi / 180.0;
+
 }  // namespace
 
 void dxf_number(std::string& text, double value) {
@@ -177,6 +180,9 @@ void dxf_arc_record(std::string& text, const TevArcdata& arc) {
   // An arc that turns clockwise seen from +Z is written the other way
   // round: the drawing's arcs always run counter-clockwise.
   if (v1[0] * v2[1] - v2[0] * v1[1] < 0.0) std::swap(start_angle, end_angle);
+  // A full turn ends where it starts, which readers take as no sweep at
+  // all: its end angle is written a full turn on (360.000000 from 0).
+  if (std::fabs(arc.end_angle - arc.start_angle) >= 2.0 * kPi - kFullTurnSlack) end_angle = start_angle + 360.0;
 
   dxf_arc(text, c[0], c[1], r, start_angle, end_angle);
 }

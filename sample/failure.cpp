@@ -1,7 +1,8 @@
 // Showing a failure of the sample's own.
 #include "sample/failure.h"
 
-#include "sample/sample.h"
+#include "sample/messages.h"
+#include "tev/tev.h"
 
 void sample_show_failure(const char* key, const char* path) noexcept {
   try {

@@ -5,7 +5,6 @@
 #include "sample/failure.h"
 #include "sample/sample.h"
 
-double surface_normal[3];
 
 extern "C" int highlight_holes(TevWord, TevWord) {
   return sample_guard([] {
@@ -116,7 +115,7 @@ extern "C" int trace_surface_edges(TevWord, TevWord) {
     if (sample_pick_surface(&record, &first) != 0) return -1;
     double uv[2] = {0.0, 0.0};
     TevSelectionUvParamGet(first, uv);
-    TevSurfaceXyzdataEval(record.surface, uv, nullptr, nullptr, nullptr, surface_normal);
+    TevSurfaceXyzdataEval(record.surface, uv, nullptr, nullptr, nullptr, record.normal);
     return TevSurfaceContourVisit(record.surface, log_contour_action, nullptr, &record);
   });
 }
@@ -125,12 +124,15 @@ extern "C" TevStatus log_contour_action(TevContour contour, TevStatus, void* app
   return sample_guard([&]() -> TevStatus {
     const ContourRecord* record = static_cast<const ContourRecord*>(app_data);
     if (record == nullptr) return TEV_TK_BAD_INPUTS;
-    return TevContourEdgeVisit(record->surface, contour, log_edge_action, nullptr, nullptr);
+    // The record goes on to the edge actions, which move the points by its normal.
+    return TevContourEdgeVisit(record->surface, contour, log_edge_action, nullptr, app_data);
   });
 }
 
-extern "C" TevStatus log_edge_action(TevEdge edge, TevStatus, void*) {
-  return sample_guard([&] {
+extern "C" TevStatus log_edge_action(TevEdge edge, TevStatus, void* app_data) {
+  return sample_guard([&]() -> TevStatus {
+    const ContourRecord* record = static_cast<const ContourRecord*>(app_data);
+    if (record == nullptr) return TEV_TK_BAD_INPUTS;
     std::FILE* log = std::fopen(kLogFile, "a");
 
     TevPoint3d* points = nullptr;
@@ -148,7 +150,7 @@ extern "C" TevStatus log_edge_action(TevEdge edge, TevStatus, void*) {
       for (int j = 0; j < 3; ++j) {
         if (logged && std::fprintf(log, "Ponit [%d][%d] = %lf\n", i, j, points[i][j]) < 0) logged = false;
       }
-      for (int j = 0; j < 3; ++j) points[i][j] += 2.0 * surface_normal[j];
+      for (int j = 0; j < 3; ++j) points[i][j] += 2.0 * record->normal[j];
     }
     if (log != nullptr && std::fclose(log) != 0) logged = false;
 

@@ -70,8 +70,6 @@ extern "C" int sample_access(TevWord) {
 
 extern "C" int open_sample_menu(TevWord, TevWord) { return sample_guard(run_sample_menu); }
 
-MessageFileName::MessageFileName() : text{} { narrow_to_wide_copy(text.data(), kMessageFile); }
-
 MessageFileName sample_prompt(const char* key) {
   MessageFileName file;
   TevMessageDisplay(file.get(), key);

@@ -2,8 +2,6 @@
 #ifndef TEV_SAMPLE_SAMPLE_H
 #define TEV_SAMPLE_SAMPLE_H
 
-#include <array>
-
 #include "sample/messages.h"
 #include "tev/tev.h"
 
@@ -41,30 +39,21 @@ enum {
 inline constexpr char kLogFile[] = "demo.log";
 inline constexpr char kDxfFile[] = "demo.dxf";
 
-// The application data of the contour visits: the picked surface and, for
-// the drawing, the current model and whether a record of the drawing
-// failed (the drawing is then left unfinished).
+// The application data of the contour visits and of their edge visits:
+// the picked surface and, for the drawing, the current model and whether a
+// record of the drawing failed (the drawing is then left unfinished); for
+// -ex5's edge actions, the surface's normal at the picked point.
 struct ContourRecord {
   TevMdl model;
   TevSurface surface;
   bool dxf_failed;
+  double normal[3];
 };
 
 // The application data of the hole neighbours visit.
 struct HoleRecord {
   int hole_id;
   TevMdl model;
-};
-
-// The normal of the picked surface at the picked point, written by -ex5
-// and read by its edge actions.
-extern double surface_normal[3];
-
-// The message file name as the host takes it.
-struct MessageFileName {
-  std::array<TevWchar, sizeof kMessageFile> text;  // a unit per byte and the terminator
-  MessageFileName();
-  const TevWchar* get() const { return text.data(); }
 };
 
 // Shows a command's prompt: converts the message file name and shows the

@@ -3,7 +3,6 @@
 // language gets the code page its texts would be in on Windows (Shift_JIS
 // for language 1, whose EUC-JP converters rely on it), unless the
 // environment variable TEV_CODEPAGE names one for every language.
-#include <array>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -20,21 +19,7 @@ unsigned codepage_of(int /*language*/) { return PLAT_CP_ACP; }
 
 namespace {
 
-// By language id; ids outside the table take CP1252.
-constexpr std::array<unsigned, 12> kLanguagePages = {
-    1252,   // 0 usascii
-    932,    // 1 japanese
-    1252,   // 2 french
-    1252,   // 3 german
-    1251,   // 4 russian
-    1252,   // 5 italian
-    65001,  // 6 custom locale, multibyte (UTF-8)
-    1252,   // 7 spanish
-    949,    // 8 korean
-    950,    // 9 chinese_tw
-    936,    // 10 chinese_cn
-    1252,   // 11 custom locale, single-byte
-};
+// The code page of an id outside the language table.
 constexpr unsigned kOtherLanguages = 1252;
 
 bool g_override_read = false;
@@ -48,9 +33,8 @@ unsigned codepage_of(int language) {
     g_override = plat_codepage_from_name(std::getenv("TEV_CODEPAGE"));
   }
   if (g_override != 0) return g_override;
-  return language >= 0 && language < static_cast<int>(kLanguagePages.size())
-             ? kLanguagePages[static_cast<size_t>(language)]
-             : kOtherLanguages;
+  const LanguageFacts* facts = language_facts(language);
+  return facts != nullptr ? facts->codepage : kOtherLanguages;
 }
 
 #endif

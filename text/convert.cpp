@@ -26,9 +26,14 @@ namespace {
 
 enum class Path { euc, whole_string, per_character };
 
-Path path_of(int language) {
-  if (language == 1) return Path::euc;
-  return lang_is_multibyte(language) ? Path::whole_string : Path::per_character;
+// Language 1 reads and writes EUC-JP. A single-byte language converts one
+// byte at a time while its code page is a single-byte one; a multibyte
+// code page (UTF-8 among them, which has no lead bytes to go by) takes the
+// whole-string way whatever the language.
+Path path_of(int language, unsigned codepage) {
+  if (language == TEV_LANGUAGE_JAPANESE) return Path::euc;
+  if (lang_is_multibyte(language)) return Path::whole_string;
+  return plat_codepage_max_char_bytes(codepage) > 1 ? Path::whole_string : Path::per_character;
 }
 
 bool in_range(int b, int low, int high) { return b >= low && b <= high; }
@@ -74,7 +79,10 @@ int wc_character(unsigned codepage, char* dst, TevWchar wc) {
 int euc_form(unsigned codepage, TevWchar unit, unsigned char euc[2], unsigned long* code) {
   unsigned char sjis[4];
   const int r = plat_wide_to_mb(codepage, 0, &unit, 1, reinterpret_cast<char*>(sjis), 4);
-  if (r == 1 && sjis[0] < 0x80) {
+  // The code page's default character stands for a unit it has no
+  // character for: that unit fails like any other.
+  const bool defaulted = r == 1 && sjis[0] == '?' && unit != '?';
+  if (r == 1 && sjis[0] < 0x80 && !defaulted) {
     euc[0] = sjis[0];
     return 1;
   }
@@ -241,21 +249,22 @@ extern "C" int wstrlen(const TevWchar* s) {
 }
 
 extern "C" TevWchar* strtows(TevWchar* dst, const char* src) {
-  int language = lang_get();
+  const int language = lang_get();
   if (src == nullptr || dst == nullptr) {
     std::printf("STRTOWS :  Illegal NULL pointer !!!");
     return nullptr;
   }
-  switch (path_of(language)) {
+  const unsigned codepage = tevtext::codepage_of(language);
+  switch (path_of(language, codepage)) {
     case Path::euc:
       euc_str_to_unicode_str(dst, src);
       break;
     case Path::per_character:
-      narrow_to_wide_per_character(tevtext::codepage_of(language), dst, src);
+      narrow_to_wide_per_character(codepage, dst, src);
       break;
     case Path::whole_string: {
       int capacity = static_cast<int>(std::strlen(src)) + 1;
-      if (plat_mb_to_wide(tevtext::codepage_of(language), PLAT_MB_PRECOMPOSED, src, -1, dst, capacity) < 1) {
+      if (plat_mb_to_wide(codepage, PLAT_MB_PRECOMPOSED, src, -1, dst, capacity) < 1) {
         std::printf("strtows:Error - %d\n", static_cast<int>(plat_last_error()));
         dst[0] = 0;  // what the failed call left has no terminator
       }
@@ -266,24 +275,24 @@ extern "C" TevWchar* strtows(TevWchar* dst, const char* src) {
 }
 
 extern "C" char* wstostr(char* dst, const TevWchar* src) {
-  int language = lang_get();
+  const int language = lang_get();
   if (src == nullptr || dst == nullptr) {
     std::printf("WSTOSTR :  Illegal NULL pointer !!!");
     return nullptr;
   }
   size_t n = static_cast<size_t>(wstrlen(src));
-  switch (path_of(language)) {
+  const unsigned codepage = tevtext::codepage_of(language);
+  switch (path_of(language, codepage)) {
     case Path::euc:
       unicode_str_to_euc_str(dst, src);
       break;
     case Path::per_character:
-      wide_to_narrow_per_character(tevtext::codepage_of(language), dst, src, n);
+      wide_to_narrow_per_character(codepage, dst, src, n);
       break;
     case Path::whole_string: {
       // The capacity is what callers really provide: 3n + 1 bytes.
       int capacity = static_cast<int>(3 * n + 1);
-      if (plat_wide_to_mb(tevtext::codepage_of(language), PLAT_WC_COMPOSITECHECK | PLAT_WC_DEFAULTCHAR, src,
-                          -1, dst, capacity) < 1) {
+      if (plat_wide_to_mb(codepage, PLAT_WC_COMPOSITECHECK | PLAT_WC_DEFAULTCHAR, src, -1, dst, capacity) < 1) {
         unsigned long code = plat_last_error();
         switch (code) {
           case PLAT_ERROR_INSUFFICIENT_BUFFER:
@@ -309,6 +318,26 @@ extern "C" char* wstostr(char* dst, const TevWchar* src) {
   }
   return dst;
 }
+
+namespace tevtext {
+
+size_t narrow_character_bytes(const char* p) {
+  const unsigned char first = static_cast<unsigned char>(*p);
+  if (first < 0x80) return 1;
+  const int language = lang_get();
+  if (language == TEV_LANGUAGE_JAPANESE) return first == 0x8F ? 3 : 2;  // EUC-JP
+  const unsigned codepage = codepage_of(language);
+  const int longest = plat_codepage_max_char_bytes(codepage);
+  // The shortest run of bytes that is one whole character of the code
+  // page; a byte that starts none is a character of its own.
+  for (int n = 1; n <= longest && p[n - 1] != '\0'; ++n) {
+    TevWchar units[2];
+    if (plat_mb_to_wide(codepage, PLAT_MB_ERR_INVALID_CHARS, p, n, units, 2) > 0) return static_cast<size_t>(n);
+  }
+  return 1;
+}
+
+}  // namespace tevtext
 
 extern "C" int tev_mbtowc(TevWchar* dst, const char* src) {
   return mb_character(tevtext::codepage(), dst, src);

@@ -193,7 +193,7 @@ void read_numbers(const char* p, const char* end, ParsedConversion& out) {
     if (out.plain) return true;
     // The letters sprintf gets: the replacement, or the letters as they
     // stand where their case means something to sprintf ("%X", "%E",
-    // "%G"); any other letter in lower case, so that "%S", "%C" or "%LF"
+    // "%F", "%G"); any other letter in lower case, so that "%S", "%C" or "%LF"
     // cannot ask sprintf for an argument of another type.
     const size_t tail_length = c.replacement != nullptr ? 1 : k;
     if (prefix + tail_length >= kFieldSize) return false;
@@ -204,30 +204,12 @@ void read_numbers(const char* p, const char* end, ParsedConversion& out) {
     } else {
       for (size_t i = 0; i < k; ++i) {
         const char l = c.letters[i];
-        *f++ = l == 'x' || l == 'e' || l == 'g' ? letters[i] : l;
+        *f++ = l == 'x' || l == 'e' || l == 'f' || l == 'g' ? letters[i] : l;
       }
     }
     *f = '\0';
     read_numbers(p + 1, letters, out);
     return true;
-  }
-  return false;
-}
-
-// True when the format, up to its first unusable conversion, has a
-// wide-string conversion.
-bool has_wide_conversion(const char* p) {
-  while (*p != '\0') {
-    if (*p != '%') {
-      p += character_bytes(p);
-    } else if (p[1] == '%') {
-      p += 2;
-    } else {
-      ParsedConversion parsed;
-      if (!parse_conversion(p, parsed)) return false;
-      if (parsed.conversion->arg_class == ArgClass::wide) return true;
-      p += parsed.length;
-    }
   }
   return false;
 }
@@ -542,10 +524,11 @@ void apply_precision_cut(char* text, const char* field) {
   if (precision >= length) return;
   // End the text at the last character boundary within the precision, so
   // that sprintf, which counts bytes, gets whole characters only; a
-  // precision shorter than the first character leaves no text.
+  // precision shorter than the first character leaves no text. Characters
+  // are those of the converted text's encoding.
   size_t end = 0;
   while (end < length) {
-    size_t next = end + character_bytes(text + end);
+    size_t next = std::min(length, end + tevtext::narrow_character_bytes(text + end));
     if (next > precision) break;
     end = next;
   }
@@ -563,7 +546,7 @@ extern "C" char* tev_vsprintf(char* dest, const char* format, va_list args) {
     return nullptr;
   }
   if (!create_buffers()) return nullptr;
-  size_t old_length = static_cast<size_t>(XAR_COUNT(&g_result));
+  const size_t old_length = static_cast<size_t>(XAR_COUNT(&g_result));
   EarlierResult earlier;
   earlier.begin = reinterpret_cast<uintptr_t>(g_result);
   earlier.end = earlier.begin + old_length;
@@ -572,14 +555,6 @@ extern "C" char* tev_vsprintf(char* dest, const char* format, va_list args) {
   if (earlier.holds(format)) {
     std::strcpy(format_copy, format);
     format = format_copy;
-  }
-  // Converting a wide string may settle the language, which formats its
-  // own texts: that must happen before this call fills the buffers.
-  if (!tevtext::language_settled() && has_wide_conversion(format)) {
-    lang_get();
-    old_length = static_cast<size_t>(XAR_COUNT(&g_result));
-    earlier.begin = reinterpret_cast<uintptr_t>(g_result);
-    earlier.end = earlier.begin + old_length;
   }
 
   va_list ap;
@@ -627,7 +602,6 @@ extern "C" char* tev_sprintf(char* dest, const char* format, ...) {
 
 extern "C" int tev_swprintf(TevWchar* dest, const char* format, ...) {
   if (dest == nullptr) return 0;
-  lang_get();  // settled before the result buffer is filled and converted
   va_list args;
   va_start(args, format);
   char* text = tev_vsprintf(nullptr, format, args);

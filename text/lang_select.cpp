@@ -1,40 +1,36 @@
 // Language selection: the library works in one language per process,
 // chosen from TEV_LANG and LANG the first time anything asks for it.
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "tev/tev_text.h"
-#include "text/text_internal.h"
+#include "tev/tev_memory.h"
 
 namespace {
 
 bool g_settled = false;
-int g_language = 0;
+int g_language = TEV_LANGUAGE_USASCII;
 bool g_custom_read = false;
 bool g_custom_multibyte = false;
 
-// "LANG=" and the value of TEV_LANG, while it is handed to the environment.
-char g_lang_entry[64];
-
 // Hands LANG=value to the process environment, so that LANG carries the
-// value of TEV_LANG for this process and the processes it starts. A value
-// too long for the entry buffer (more than 58 characters) is formatted in
-// the formatter's own, growing buffer instead; the environment keeps a
-// copy either way.
+// value of TEV_LANG for this process and the processes it starts. The
+// environment keeps a copy; a value too long for the buffer here is put
+// together in a block of its own for the moment.
 void put_lang_entry(const char* value) {
-  constexpr size_t kPrefix = sizeof "LANG=" - 1;
-  const char* entry = kPrefix + std::strlen(value) < sizeof g_lang_entry ? tev_sprintf(g_lang_entry, "LANG=%s", value)
-                                                                          : tev_sprintf(nullptr, "LANG=%s", value);
-  if (entry != nullptr) plat_put_env_copy(entry);
+  char buffer[64];
+  const size_t size = sizeof "LANG=" + std::strlen(value);
+  char* entry = size <= sizeof buffer ? buffer : static_cast<char*>(getmem(static_cast<int32_t>(size)));
+  if (entry == nullptr) return;  // no memory: LANG stays as it is
+  std::snprintf(entry, size, "LANG=%s", value);
+  plat_put_env_copy(entry);
+  if (entry != buffer) rlsmem(entry);
 }
 
 }  // namespace
-
-namespace tevtext {
-bool language_settled() { return g_settled; }
-}  // namespace tevtext
 
 extern "C" int lang_get(void) {
   if (!g_settled) lang_select();
@@ -49,10 +45,10 @@ extern "C" void lang_set(int id) {
 extern "C" const char* lang_setting(void) {
   const char* tev_lang = std::getenv("TEV_LANG");
   if (tev_lang != nullptr) {
-    if (lang_id_from_name(tev_lang) == -2) {
+    if (lang_id_from_name(tev_lang) == TEV_LANGUAGE_BLANK) {
       // "WANRNING" is spelt so on purpose: it is the message users and
       // their scripts know, and it stays exactly as it is.
-      tev_printf("WANRNING: TEV_LANG=%s is an invalid setting.\n", tev_lang);
+      std::printf("WANRNING: TEV_LANG=%s is an invalid setting.\n", tev_lang);
     } else {
       put_lang_entry(tev_lang);
       return tev_lang;
@@ -62,16 +58,16 @@ extern "C" const char* lang_setting(void) {
 }
 
 extern "C" void lang_select(void) {
-  lang_set(0);
+  lang_set(TEV_LANGUAGE_USASCII);
   const char* setting = lang_setting();
   if (setting != nullptr) {
     int id = lang_id_from_name(setting);
-    if (id == -1) {
+    if (id == TEV_LANGUAGE_UNKNOWN) {
       std::setlocale(LC_ALL, setting);
       lang_set(lang_custom_id());
-    } else if (id == -2) {
+    } else if (id == TEV_LANGUAGE_BLANK) {
       std::setlocale(LC_ALL, "C");
-      lang_set(0);
+      lang_set(TEV_LANGUAGE_USASCII);
     } else {
       lang_set(id);
       std::setlocale(LC_ALL, setting);
@@ -93,5 +89,5 @@ extern "C" int lang_custom_id(void) {
       g_custom_multibyte = std::strcmp(lower, "true") == 0;
     }
   }
-  return g_custom_multibyte ? 6 : 11;
+  return g_custom_multibyte ? TEV_LANGUAGE_CUSTOM_MULTIBYTE : TEV_LANGUAGE_CUSTOM_SINGLE_BYTE;
 }

@@ -20,9 +20,15 @@
 #define TEV_EXPORT __attribute__((visibility("default")))
 #endif
 
-#if defined(__GNUC__)
+/* TEV_PRINTF_LIKE(f, a): argument f is a printf format whose arguments
+   start at argument a, checked by -Wformat. The GNU form of the check on
+   every platform (the formatter hands conversions to a C99 sprintf). */
+#if defined(__clang__)
 #define TEV_NORETURN __attribute__((noreturn))
 #define TEV_PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
+#elif defined(__GNUC__)
+#define TEV_NORETURN __attribute__((noreturn))
+#define TEV_PRINTF_LIKE(f, a) __attribute__((format(gnu_printf, f, a)))
 #else
 #define TEV_NORETURN
 #define TEV_PRINTF_LIKE(f, a)

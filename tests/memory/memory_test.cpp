@@ -72,8 +72,19 @@ TEST_F(MemoryTest, AreasAreHeaderRoundedUserAreaAndTail) {
 TEST_F(MemoryTest, ZeroSizeAndNullChangeNothing) {
   EXPECT_EQ(getmem(0), nullptr);
   EXPECT_EQ(getmem_xar(0, 1), nullptr);
+  // The general path refuses a new area of size 0 as getmem does: such an
+  // area's tail would sit where its fill writes.
+  for (int xar : {0, 1}) {
+    EXPECT_EQ(manage_memory(0, nullptr, xar), nullptr);
+    EXPECT_EQ(relocmem(nullptr, 0, xar), nullptr);
+  }
   EXPECT_EQ(rlsmem(nullptr), 0);
   EXPECT_EQ(chain_is({}), "");
+  // The chain still checks out: a new block after them is released cleanly.
+  void* block = getmem(8);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(chain_is({block}), "");
+  rlsmem(block);
 }
 
 TEST_F(MemoryTest, NewBlocksReadZeroEvenFromDirtyHeapMemory) {

@@ -309,14 +309,14 @@ TEST_F(Commands, TraceLogsEveryEdgeOfEveryContourAndDrawsThemMoved) {
                     "TevSelectionModelitemGet(#5e1)",
                     "TevGeomitemToSurface(item{5,300})",
                     "TevSelectionUvParamGet(#5e1)",
-                    "TevSurfaceXyzdataEval(#12c,0.500000;0.250000,0,0,0,surface_normal)",
+                    "TevSurfaceXyzdataEval(#12c,0.500000;0.250000,0,0,0,&normal)",
                     "TevSurfaceContourVisit(#12c,log_contour_action,0,&record)",
-                    "TevContourEdgeVisit(#12c,#191,log_edge_action,0,0)"};
+                    "TevContourEdgeVisit(#12c,#191,log_edge_action,0,&record)"};
   expected.insert(expected.end(), edge.begin(), edge.end());
   expected.insert(expected.end(), {"TevEdgeTessellationGet(#1f6,&points,&surfaces,0,0,&count)",
                                    "TevGraphicsColorSet(9,&previous)", "TevGraphicsPolylineDraw(0)",
                                    "TevGraphicsColorSet(4,0)", "TevArrayFree(&array)",
-                                   "TevContourEdgeVisit(#12c,#192,log_edge_action,0,0)",
+                                   "TevContourEdgeVisit(#12c,#192,log_edge_action,0,&record)",
                                    "TevEdgeTessellationGet(#1f7,&points,&surfaces,0,0,&count)",
                                    "TevGraphicsColorSet(9,&previous)", "TevGraphicsPolylineDraw(1)",
                                    "TevGraphicsColorSet(4,0)", "TevArrayFree(&array)"});
@@ -333,6 +333,17 @@ TEST_F(Commands, TraceAppendsToTheLogOnEveryRun) {
   EXPECT_EQ(trace_surface_edges(0, 0), 0);
   EXPECT_EQ(read_file("demo.log"), std::string("before\n") + kTwoContoursLog + kTwoContoursLog);
   EXPECT_THAT(host().polylines[2], ElementsAre(Point{7, 8, 8}));
+}
+
+// The edge and contour actions take their surface and its normal from the
+// application data, so that a host that hands them none gets a refusal,
+// not a drawing moved by some earlier command's normal.
+TEST_F(Commands, TraceActionsRefuseMissingApplicationData) {
+  two_contours(script());
+  EXPECT_EQ(log_contour_action(reinterpret_cast<TevContour>(0x191), 0, nullptr), TEV_TK_BAD_INPUTS);
+  EXPECT_EQ(log_edge_action(reinterpret_cast<TevEdge>(0x1f5), 0, nullptr), TEV_TK_BAD_INPUTS);
+  EXPECT_TRUE(calls().empty());
+  EXPECT_TRUE(host().polylines.empty());
 }
 
 TEST_F(Commands, TraceReturnsWhatStopsTheVisit) {
@@ -406,7 +417,7 @@ TEST_F(Commands, EdgeActionReturnsTheDataOrTypeResult) {
   drawing_surface(script());
   script().edge_curves.erase(502);  // an arc whose data is missing
   std::ofstream("demo.dxf") << "head\n";
-  ContourRecord record{script().model, fakehost::handle<TevSurface>(300), false};
+  ContourRecord record{script().model, fakehost::handle<TevSurface>(300), false, {}};
   EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(501), 0, &record), 0);
   EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(502), 0, &record), TEV_TK_E_NOT_FOUND);
   EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(503), 0, &record), 0);
@@ -510,7 +521,7 @@ TEST_F(Commands, DrawingCutOffByAFullDiskIsEmptied) {
 TEST_F(Commands, EdgeRecordThatCannotBeWrittenMarksTheDrawingUnfinished) {
   block("demo.dxf", Blocker::kDirectory);
   drawing_surface(script());
-  ContourRecord record{script().model, fakehost::handle<TevSurface>(300), false};
+  ContourRecord record{script().model, fakehost::handle<TevSurface>(300), false, {}};
   EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(503), 0, &record), 0) << "a spline writes nothing";
   EXPECT_FALSE(record.dxf_failed);
   EXPECT_EQ(dxf_edge_action(fakehost::handle<TevEdge>(501), 0, &record), -1);

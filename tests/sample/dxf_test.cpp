@@ -108,6 +108,17 @@ const ArcCase kArcCases[] = {
     // Counter-clockwise from the point below the centre: 270, not -90.
     {"from_below", {TEV_CURVE_ARC, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 3 * kHalfPi, 3.5 * kHalfPi, 2.0},
      "270.000000", "315.000000"},
+    // A full turn ends a full turn on from its start, never where it
+    // starts (which readers take as no sweep), whichever way it runs.
+    {"full_turn", {TEV_CURVE_ARC, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 0.0, 4 * kHalfPi, 2.0}, "0.000000",
+     "360.000000"},
+    {"full_turn_clockwise", {TEV_CURVE_ARC, 0, {1, 0, 0}, {0, -1, 0}, {0, 0, 0}, 0.0, 4 * kHalfPi, 2.0},
+     "0.000000", "360.000000"},
+    {"full_turn_from_the_top", {TEV_CURVE_ARC, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, kHalfPi, 5 * kHalfPi, 2.0},
+     "90.000000", "450.000000"},
+    // Just short of a full turn: the end angle as it is.
+    {"almost_full_turn", {TEV_CURVE_ARC, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 0.0, 4 * kHalfPi - 1e-3, 2.0},
+     "0.000000", "359.942704"},
 };
 
 void PrintTo(const ArcCase& c, std::ostream* out) { *out << c.name; }

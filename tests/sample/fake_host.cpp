@@ -360,7 +360,7 @@ int h_edge_neighbors_get(TevWord c, TevEdge edge, TevEdge* e1, TevEdge* e2, TevS
 int h_surface_xyz_eval(TevWord c, TevSurface surface, double uv[2], double xyz[3], double d1[2][3],
                        double d2[3][3], double normal[3]) {
   record("TevSurfaceXyzdataEval", c, ptr(surface), uv ? num(uv[0]) + ";" + num(uv[1]) : "(null)", ptr(xyz),
-         ptr(d1), ptr(d2), normal == surface_normal ? "surface_normal" : ptr(normal));
+         ptr(d1), ptr(d2), normal != nullptr ? "&normal" : "0");
   if (normal) std::copy(S().normal, S().normal + 3, normal);
   return S().result;
 }

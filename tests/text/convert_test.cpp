@@ -106,6 +106,11 @@ TEST(Conversion, BothWaysInEachLanguageClass) {
       {10, nullptr, "\xD6\xD0", "4E2D"},               // CP936
       {6, nullptr, "\xC3\xA9\xE2\x82\xAC", "00E9 20AC"},  // custom multibyte locale: UTF-8
       {6, nullptr, "\xF0\x9F\x98\x80", "D83D DE00"},
+      // A single-byte language in a multibyte code page: the whole string.
+      {0, "UTF-8", "caf\xC3\xA9", "0063 0061 0066 00E9"},
+      {2, "65001", "\xE2\x82\xAC\x41", "20AC 0041"},
+      {11, "UTF-8", "\xF0\x9F\x98\x80", "D83D DE00"},
+      {0, "GB18030", "\xD6\xD0\x41", "4E2D 0041"},
   };
   for (const RoundTrip& c : cases) {
     std::string out = in_language(c.language, c.codepage, [&] {
@@ -141,13 +146,18 @@ TEST(Conversion, EdgeCases) {
       // A lead byte at the end of a single-byte language's text converts
       // alone and never takes the terminator as its trail byte.
       {0, "CP932", "\x41\x82", u"", "0041 FFFD"},
-      // A lead byte with an invalid trail byte gives two units where one
-      // fits: the character fails and the text ends there.
-      {0, "CP932", "\x41\x81\x20\x42", u"", "tev_mbtowc:Error - 122\n0041"},
+      // A double-byte code page converts the whole string, also in a
+      // single-byte language: a lead byte with an invalid trail byte is
+      // one U+FFFD, and the text goes on.
+      {0, "CP932", "\x41\x81\x20\x42", u"", "0041 FFFD 0020 0042"},
       {0, nullptr, "\x81", u"", "FFFD"},  // a byte CP1252 does not define
       // Units the code page cannot represent become its default character.
       {0, nullptr, nullptr, u"\u3042A", "3F 41"},
-      {1, nullptr, nullptr, u"\u00E9\u3000", "3F A1 A1"},
+      // EUC-JP has no character for these: a line and a space each, never
+      // the code page's default character.
+      {1, nullptr, nullptr, u"\u00E9\u3000", "unicode_str_to_euc_str:Error - 1113\n20 A1 A1"},
+      {1, nullptr, nullptr, u"a\u20AC", "unicode_str_to_euc_str:Error - 1113\n61 20"},
+      {1, nullptr, nullptr, u"?", "3F"},
       {8, nullptr, nullptr, u"\u0E01", "3F"},
       {1, nullptr, nullptr, u"\uFF71\uFF9F", "8E B1 8E DF"},
       {0, nullptr, nullptr, u"\xD83D", "3F"},  // a lone surrogate
@@ -169,7 +179,8 @@ TEST(Conversion, DestinationOfThreeBytesPerUnitIsNeverOverrun) {
   };
   const Case cases[] = {
       {6, "wstostr:ERROR_INSUFFICIENT_BUFFER\n|55 55 55"},  // whole string: fails, stays in its buffer
-      {0, "|55 55 55"},                                     // per character: the text ends before it
+      // A single-byte language in a multibyte code page converts the whole string too.
+      {0, "wstostr:ERROR_INSUFFICIENT_BUFFER\n|55 55 55"},
       // EUC-JP path: four bytes are no EUC-JP, so the character fails.
       {1, "unicode_str_to_euc_str:Error - 1113\n20|55 55 55"},
   };
@@ -275,7 +286,9 @@ TEST(Conversion, WholeBmpThroughEucJp) {
     auto through_code_page = [](TevWchar u, bool* expressible) {
       unsigned char sjis[4] = {};
       int n = plat_wide_to_mb(932, 0, &u, 1, reinterpret_cast<char*>(sjis), 4);
-      *expressible = n == 1 ? sjis[0] < 0x80 || (sjis[0] >= 0xA1 && sjis[0] <= 0xDF) : n == 2;
+      // The default character "?" stands for a unit the code page lacks.
+      const bool defaulted = n == 1 && sjis[0] == '?' && u != '?';
+      *expressible = n == 1 ? !defaulted && (sjis[0] < 0x80 || (sjis[0] >= 0xA1 && sjis[0] <= 0xDF)) : n == 2;
       if (n == 2) {
         unsigned char j1 = sjis[0], j2 = sjis[1];
         sjis_to_jis(&j1, &j2);

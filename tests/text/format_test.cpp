@@ -16,6 +16,12 @@
 #include "tev/tev_text.h"
 #include "text/text_internal.h"
 
+// The cases hand the formatter formats that printf's rules refuse (and
+// that the formatter refuses too) on purpose, and its own %ws.
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-extra-args"
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+
 namespace {
 
 class Formatter : public ::testing::Test {
@@ -370,6 +376,26 @@ TEST(FormatterLanguage1, WideTextPrecisionKeepsWholeCharacters) {
   EXPECT_EQ(child.out, "2 3042 0021");
 }
 
+// Infinity keeps the case of its conversion's letter.
+TEST_F(Formatter, InfinityInTheCaseOfTheLetter) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* expected;
+  };
+  const double inf = HUGE_VAL;
+  const Case cases[] = {
+      {"%f", inf, "inf"},     {"%F", inf, "INF"},         {"%lF", inf, "INF"},  {"%LF", -inf, "-INF"},
+      {"%5F", inf, "  INF"},  {"%-5F|", inf, "INF  |"},   {"%e", inf, "inf"},   {"%E", inf, "INF"},
+      {"%G", -inf, "-INF"},   {"%F", 1.5, "1.500000"},    {"%.2F", 2.0, "2.00"},
+  };
+  for (const Case& c : cases) {
+    const char* r = tev_sprintf(nullptr, c.format, c.value);
+    ASSERT_NE(r, nullptr) << c.format;
+    EXPECT_STREQ(r, c.expected) << c.format;
+  }
+}
+
 struct RuleCase {
   const char* text;
   const char* field;
@@ -401,7 +427,9 @@ TEST(FormatterSteps, ExponentRule) {
   }
 }
 
+// In language 1, whose converted texts are EUC-JP.
 TEST(FormatterSteps, PrecisionCut) {
+  lang_set(1);
   const RuleCase cases[] = {
       {"\xA4\xA2\xA4\xA4", "%.3s", "\xA4\xA2"},
       {"\xA4\xA2\xA4\xA4", "%.4s", "\xA4\xA2\xA4\xA4"},

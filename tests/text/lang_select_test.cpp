@@ -211,7 +211,7 @@ TEST(FormatterLanguage, SettlingTheLanguageInsideAConversion) {
     setenv("TEV_LANG", " ", 1);
     setenv("LANG", "japanese", 1);
     char dest[32];
-    char* r = tev_sprintf(dest, "x%wsy%d", u"\u3042", 5);
+    char* r = tev_sprintf(dest, TEV_OWN_FORMAT("x%wsy%d"), u"\u3042", 5);
     std::printf("[%s]", r != nullptr ? r : "(null)");
     TevWchar wide[16];
     unsetenv("LANG");

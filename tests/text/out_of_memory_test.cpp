@@ -117,7 +117,8 @@ std::string hex(const char* bytes) {
 const std::u16string& long_wide() {
   static const std::u16string text = [] {
     std::u16string t;
-    for (int i = 0; i < 900; ++i) t += static_cast<char16_t>(u"a\u00E9\u3042\uFF71\u4E9C\u0416"[i % 6]);
+    // Characters that EUC-JP holds, so that language 1 prints nothing.
+    for (int i = 0; i < 900; ++i) t += static_cast<char16_t>(u"a\u00D7\u3042\uFF71\u4E9C\u0416"[i % 6]);
     return t;
   }();
   return text;
@@ -152,18 +153,18 @@ std::string to_wide(const std::string& narrow) {
 const Operation kOperations[] = {
     {"tev_sprintf growing every buffer", 0,
      [] {
-       return text_or_null(tev_sprintf(nullptr, "%s|%-700d|%ws|%pd|%.900f|%e|%c", long_narrow(0).c_str(), 42,
+       return text_or_null(tev_sprintf(nullptr, TEV_OWN_FORMAT("%s|%-700d|%ws|%pd|%.900f|%e|%c"), long_narrow(0).c_str(), 42,
                                        long_wide().c_str(), "a/b|c", 1.5, 12345.678, 'z'));
      }},
     {"tev_sprintf into a destination", 1,
      [] {
        static char dest[8000];
-       return text_or_null(tev_sprintf(dest, "%ws %s %d", long_wide().c_str(), "tail", 7));
+       return text_or_null(tev_sprintf(dest, TEV_OWN_FORMAT("%ws %s %d"), long_wide().c_str(), "tail", 7));
      }},
     {"tev_swprintf", 0,
      [] {
        static TevWchar dest[8000];
-       const int n = tev_swprintf(dest, "%s|%ws|%d", long_narrow(0).c_str(), long_wide().c_str(), 1999430);
+       const int n = tev_swprintf(dest, TEV_OWN_FORMAT("%s|%ws|%d"), long_narrow(0).c_str(), long_wide().c_str(), 1999430);
        return std::to_string(n) + (n > 0 ? " " + hex(dest) : "");
      }},
     {"wstostr, language 0", 0, [] { return to_narrow(long_wide()); }},

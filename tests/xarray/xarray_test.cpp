@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +180,28 @@ TEST(XarrayFatal, BadArraysAndRequestsStopWithTheirLine) {
          XAR_APPEND(&x, 1, nullptr);
        },
        "XAR_EXTEND:  invalid array"},
+      {"readable memory without the marks",
+       [] {
+         static char zeros[64];
+         char* x = zeros + 32;
+         XAR_COUNT(&x);
+       },
+       "XAR_COUNT:  invalid array"},
+      {"an array used after its release",
+       [&] {
+         char* x = make(3);
+         char* kept = x;
+         XAR_FREE(&x);
+         XAR_COUNT(&kept);
+       },
+       "XAR_COUNT:  invalid array"},
+      {"a pointer into the elements",
+       [&] {
+         char* x = make(8);
+         char* inside = x + 16;
+         XAR_LAST(&inside);
+       },
+       "XAR_LAST:  invalid array"},
       {"negative extension",
        [&] {
          char* x = make(3);
@@ -219,6 +243,21 @@ TEST(XarrayFatal, BadArraysAndRequestsStopWithTheirLine) {
     EXPECT_EQ(child.exit_code, 2);
     EXPECT_EQ(child.out, std::string(c.line) + "\n" + kFatalLine);
   }
+}
+
+// The check reads the marks where the array variable says they are; an
+// address that cannot be read at all faults there, like any other read of
+// it, before any line can be printed.
+TEST(XarrayFatal, AnUnreadableArrayFaults) {
+  auto child = tevtest::run_in_child([] {
+    unsetenv("ALLOW_CRASH");
+    volatile uintptr_t unmapped = 0x10;  // in the first page, which is never mapped
+    char* x = reinterpret_cast<char*>(unmapped);
+    XAR_COUNT(&x);
+  });
+  EXPECT_FALSE(child.exited);
+  EXPECT_EQ(child.signal, SIGSEGV);
+  EXPECT_EQ(child.out, "");
 }
 
 TEST(XarrayOperations, ZeroCountsChangeNothing) {
