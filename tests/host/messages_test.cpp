@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/api.h"
+#include "api/messages.h"
 #include "base/plugin_memory.h"
 #include "base/text_util.h"
 #include "in_process.h"
