@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/plugin_memory.h"
-#include "base/text_util.h"
+#include "base/plugin_text.h"
 #include "tev/tev_status.h"
 
 namespace tevhost {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "api/stand_ins.h"
-#include "base/text_util.h"
+#include "base/text_file.h"
 
 namespace tevhost {
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "tev/tev_base.h"
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "base/text_file.h"
 #include "base/text_util.h"
 
 namespace tevhost {

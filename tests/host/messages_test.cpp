@@ -14,7 +14,7 @@
 #include "api/api.h"
 #include "api/messages.h"
 #include "base/plugin_memory.h"
-#include "base/text_util.h"
+#include "base/text_file.h"
 #include "in_process.h"
 #include "support/temp_dir.h"
 #include "tev/tev_status.h"
