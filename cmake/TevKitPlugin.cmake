@@ -3,13 +3,18 @@
 # Builds a Vorn plug-in: a shared module (a DLL on Windows) linked with the
 # TevKit client library that exports exactly user_initialize_plus and
 # user_terminate_plus and hides everything else. The plug-in's own sources
-# define app_initialize and app_terminate.
+# define app_initialize and app_terminate. It compiles them with
+# -Wfloat-conversion.
 
 set(TEVKIT_PLUGIN_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(tevkit_add_plugin name)
   add_library(${name} MODULE ${ARGN})
   target_link_libraries(${name} PRIVATE TevKit::tevkit)
+  # Entries without a typed prototype take 32-bit words: a double passed to
+  # one is cut to an integer word. Warn of it (TEV_DOUBLE_WORDS passes a
+  # double as its two words).
+  target_compile_options(${name} PRIVATE -Wfloat-conversion)
   set_target_properties(${name} PROPERTIES PREFIX ""
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the host entries from host_entries.txt.
 
-Writes any of four files:
+Writes any of five files:
   --header   tev/tev_entries.h: the public declarations of every entry,
              typed where the table gives a prototype, TevWord parameters
              otherwise;
@@ -11,7 +11,10 @@ Writes any of four files:
              names, word count, marks, miss result, the entry and its site;
   --host     the test host's side of every entry: what the table says of it
              and one function per entry that takes the words the host
-             receives and hands them to the host's answer_entry.
+             receives and hands them to the host's answer_entry;
+  --host-api the test host's declarations of the functions it provides
+             (the entries marked provided), with their full types, and the
+             list of them.
 
 The table is checked while it is read: any fault stops the build with the
 line it is on.
@@ -27,7 +30,7 @@ MAX_WORDS = 13
 
 
 class Entry:
-    def __init__(self, line_no, name, words, marks, report, miss, prototype):
+    def __init__(self, line_no, name, words, marks, report, miss, provided, prototype):
         self.line_no = line_no
         self.name = name  # entry name looked up in the host's table
         self.api = name[:-2] if name.endswith("_v") else name
@@ -35,6 +38,7 @@ class Entry:
         self.marks = marks
         self.report = report if report is not None else name
         self.miss = miss
+        self.provided = provided
         self.prototype = prototype
 
     def has(self, mark):
@@ -103,15 +107,18 @@ def read_table(path):
             if not set(marks) <= MARKS:
                 fail(path, line_no, f"unknown marks in {marks!r}")
             report = miss = None
+            provided = False
             for tok in tokens[3:]:
                 key, eq, value = tok.partition("=")
-                if key == "report" and eq:
+                if tok == "provided":
+                    provided = True
+                elif key == "report" and eq:
                     report = value
                 elif key == "miss" and eq and re.fullmatch(r"-?\d+", value):
                     miss = int(value)
                 else:
                     fail(path, line_no, f"unknown field {tok!r}")
-            e = Entry(line_no, name, int(words_text), marks, report, miss, prototype)
+            e = Entry(line_no, name, int(words_text), marks, report, miss, provided, prototype)
             check_entry(path, e)
             entries.append(e)
     names = set()
@@ -139,6 +146,8 @@ def check_entry(path, e):
     if e.has("F") and e.words != 1:
         fail(path, e.line_no, "F passes its one word on to TevArrayFree")
     if e.prototype is None:
+        if e.provided:
+            fail(path, e.line_no, "a provided function needs its prototype")
         return
     m = re.fullmatch(r"(int|void)\s+(\w+)\((.*)\)", e.prototype)
     if not m:
@@ -202,10 +211,26 @@ def write_header(entries, out):
         "#ifndef TEV_ENTRIES_H",
         "#define TEV_ENTRIES_H",
         "",
+        "#include <string.h>",
+        "",
         '#include "tev_base.h"',
         '#include "tev_types.h"',
         "",
         "TEV_EXTERN_C_BEGIN",
+        "",
+        "/* Entries without a typed prototype take TevWord parameters: a pointer",
+        "   needs a cast, and a double takes two words, low word first, as it",
+        "   would by value. TEV_DOUBLE_WORDS(value) gives them (it evaluates",
+        "   value twice):",
+        "     TevSolidOutlineCompute((TevWord)model, TEV_DOUBLE_WORDS(2.5), ...);",
+        "   A double passed as one word is cut to an integer; tevkit_add_plugin",
+        "   turns on -Wfloat-conversion, which warns of that. */",
+        "static inline TevWord tev_double_word(double value, int high) {",
+        "  TevWord words[2];",
+        "  memcpy(words, &value, sizeof words);",
+        "  return words[high ? 1 : 0];",
+        "}",
+        "#define TEV_DOUBLE_WORDS(value) tev_double_word((value), 0), tev_double_word((value), 1)",
         "",
     ]
     for e in sorted(entries, key=lambda e: e.api.encode()):
@@ -363,6 +388,56 @@ def write_host(entries, out):
     out.write("\n".join(lines))
 
 
+def host_parameters(e):
+    """The parameters of the host's own function for a provided entry: the
+    context word (unless C), the prototype's parameters, an address for
+    each word past a variadic prototype's named ones, and the directory a
+    T or M entry appends."""
+    result, _, params = re.fullmatch(r"(int|void)\s+(\w+)\((.*)\)", e.prototype).groups()
+    parts = [] if e.has("C") else ["TevWord ctx"]
+    named = [p for p in split_params(params) if p not in ("void", "...")]
+    parts += named
+    words, variadic = prototype_words(params)
+    if variadic:
+        parts += [f"const void* v{i}" for i in range(1, e.words - words + 1)]
+    if e.has("T"):
+        parts.append("const char* text_dir")
+    if e.has("M"):
+        parts.append("const char* menus_dir")
+    return result, ", ".join(parts)
+
+
+def write_host_api(entries, out):
+    provided = [e for e in entries if e.provided]
+    lines = [
+        f"// {GENERATED}",
+        "// The host functions the test host provides itself, reached through the",
+        "// entry table: the context word first (unless the entry passes none),",
+        "// then the parameters of the entry's prototype (a variadic entry's",
+        "// further words as addresses), then the text or menus directory the",
+        "// entry appends. The definitions are in the api files of their kind of",
+        "// handle; the api layer compiles with missing declarations as errors, so",
+        "// a definition whose types differ from these does not compile.",
+        "#ifndef TEVHOST_API_API_H",
+        "#define TEVHOST_API_API_H",
+        "",
+        '#include "tev/tev_base.h"',
+        '#include "tev/tev_types.h"',
+        "",
+        "namespace tevhost::api {",
+        "",
+    ]
+    for e in provided:
+        result, params = host_parameters(e)
+        lines.append(f"{result} {e.api}({params});")
+    lines += ["", "}  // namespace tevhost::api", "",
+              "// Every provided function by its API name, in the order of the catalogue.",
+              "#define TEVHOST_PROVIDED_FUNCTIONS(X) \\"]
+    lines += [f"  X({e.api}) \\" for e in provided]
+    lines += ["", "#endif", ""]
+    out.write("\n".join(lines))
+
+
 def write(path, writer, entries):
     with open(path, "w", encoding="utf-8") as f:
         writer(entries, f)
@@ -375,9 +450,10 @@ def main():
     ap.add_argument("--entries")
     ap.add_argument("--info")
     ap.add_argument("--host")
+    ap.add_argument("--host-api")
     args = ap.parse_args()
     outputs = [(args.header, write_header), (args.entries, write_entries), (args.info, write_info),
-               (args.host, write_host)]
+               (args.host, write_host), (args.host_api, write_host_api)]
     if not any(path for path, _ in outputs):
         ap.error("name at least one file to write")
     entries = read_table(args.table)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "api/messages.h"
 #include "user/message_file.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/plugin_text.h"
 #include "base/text_util.h"
 #include "view/display.h"
 

@@ -1,5 +1,6 @@
 #include "api/describe.h"
 
+#include "base/plugin_text.h"
 #include "base/text_util.h"
 
 namespace tevhost {

@@ -1,3 +1,5 @@
+// The host's entry table and who answers each entry: the functions the
+// host provides (api.h, generated from the catalogue) by catalogue place.
 #include "api/entries.h"
 
 #include <algorithm>
@@ -12,66 +14,6 @@
 namespace tevhost {
 
 namespace {
-
-// Every host function the host provides itself, by its API name.
-#define TEVHOST_FUNCTIONS(X)     \
-  X(tevdev_pass_version_info)    \
-  X(tev_get_startup_mode)        \
-  X(tev_term_plus)               \
-  X(VornAbort)                   \
-  X(VornRunmode)                 \
-  X(TevMenubarMenuAdd)           \
-  X(TevCmdActionAdd)             \
-  X(TevMenubarmenuPushbuttonAdd) \
-  X(TevMenuFileRegister)         \
-  X(TevMenubuttonActionSet)      \
-  X(TevMenuCreate)               \
-  X(TevMenubuttonActivate)       \
-  X(TevMenubuttonDeactivate)     \
-  X(TevMenuProcess)              \
-  X(TevMenuDelete)               \
-  X(TevMessageDisplay)           \
-  X(TevMessageToBuffer)          \
-  X(TevMessageClear)             \
-  X(TevArrayFree)                \
-  X(TevArraySizeGet)             \
-  X(TevContourEdgeVisit)         \
-  X(TevEdgeDataGet)              \
-  X(TevEdgeNeighborsGet)         \
-  X(TevEdgeTessellationGet)      \
-  X(TevEdgeTypeGet)              \
-  X(TevFeatureGeomitemVisit)     \
-  X(TevFeatureTypeGet)           \
-  X(TevGeomitemFeatureGet)       \
-  X(TevGeomitemToEdge)           \
-  X(TevGeomitemToSurface)        \
-  X(TevGeomitemdataGet)          \
-  X(TevGraphicsColorSet)         \
-  X(TevGraphicsPolylineDraw)     \
-  X(TevMdlCurrentGet)            \
-  X(TevSelect)                   \
-  X(TevSelectionAlloc)           \
-  X(TevSelectionFree)            \
-  X(TevSelectionHighlight)       \
-  X(TevSelectionModelitemGet)    \
-  X(TevSelectionUnhighlight)     \
-  X(TevSelectionUvParamGet)      \
-  X(TevSolidFeatVisit)           \
-  X(TevSurfaceContourVisit)      \
-  X(TevSurfaceToGeomitem)        \
-  X(TevSurfaceXyzdataEval)       \
-  X(TevSurfaceTypeGet)           \
-  X(TevSurfaceDataGet)           \
-  X(TevSurfaceIdGet)             \
-  X(TevSolidSurfaceVisit)        \
-  X(TevEdgeIdGet)                \
-  X(TevEdgeToGeomitem)           \
-  X(TevEdgeLengthEval)           \
-  X(TevContourTraversalGet)      \
-  X(TevMdlNameGet)               \
-  X(TevModelitemNameGet)         \
-  X(TevSolidOutlineGet)          \
-  X(TevPartTessellate)
 
 // The 32-bit words a function takes (a double counts two).
 template <typename R, typename... Args>
@@ -102,7 +44,7 @@ const Catalogued& catalogued() {
   static const Catalogued table = [] {
     const Provided provided[] = {
 #define TEVHOST_PROVIDED(name) {#name, host_function(&api::name), words_of(&api::name)},
-        TEVHOST_FUNCTIONS(TEVHOST_PROVIDED)
+        TEVHOST_PROVIDED_FUNCTIONS(TEVHOST_PROVIDED)
 #undef TEVHOST_PROVIDED
     };
     Catalogued t;

@@ -3,11 +3,11 @@
 // provides some of them itself (the functions of api.h); the stand-in
 // answers the others.
 //
-// Adding a host function: declare it in api.h, write it in the api file
-// of its kind, and list it in entries.cpp. Its name must be an entry of
-// the catalogue (binding/entries/host_entries.txt) with the same words;
-// the host refuses to start otherwise, and a test holds the table against
-// the catalogue.
+// Adding a host function: mark its entry provided in the catalogue
+// (binding/entries/host_entries.txt), with its typed prototype, and write
+// it in the api file of its kind of handle. Its declaration (api.h) and
+// its place in the list of provided functions are generated from the
+// catalogue.
 #ifndef TEVHOST_API_ENTRIES_H
 #define TEVHOST_API_ENTRIES_H
 

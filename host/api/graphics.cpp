@@ -6,7 +6,6 @@
 #include "api/api.h"
 #include "api/args.h"
 #include "base/plugin_memory.h"
-#include "base/text_util.h"
 #include "view/display.h"
 
 namespace tevhost::api {

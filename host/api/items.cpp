@@ -7,7 +7,6 @@
 #include "api/api.h"
 #include "api/args.h"
 #include "api/records.h"
-#include "base/text_util.h"
 
 namespace tevhost::api {
 

@@ -6,6 +6,9 @@
 #include "api/call.h"
 #include "api/host.h"
 #include "api/messages.h"
+#include "base/paths.h"
+#include "base/plugin_text.h"
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "user/session.h"
 

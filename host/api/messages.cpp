@@ -7,6 +7,9 @@
 #include "api/api.h"
 #include "api/call.h"
 #include "api/host.h"
+#include "base/paths.h"
+#include "base/plugin_text.h"
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "tev/tev_status.h"
 #include "user/message_file.h"
@@ -120,11 +123,15 @@ int TevMessageToBuffer(TevWord ctx, TevWchar* buffer, const TevWchar* msg_file, 
   return call.result(status, "buffer=" + tevhost::quoted(utf8_from_wide_n(buffer, wide.size() + 1)));
 }
 
-int TevMessageClear(TevWord ctx) {
+// Its entry passes no result on; the trace still shows the status.
+void TevMessageClear(TevWord ctx) {
   Call call("TevMessageClear", ctx);
-  if (!call.ok()) return call.result(TEV_TK_BAD_CONTEXT);
+  if (!call.ok()) {
+    call.result(TEV_TK_BAD_CONTEXT);
+    return;
+  }
   call.host().out().line("message: (the message area is cleared)");
-  return call.result(TEV_TK_NO_ERROR);
+  call.result(TEV_TK_NO_ERROR);
 }
 
 }  // namespace tevhost::api

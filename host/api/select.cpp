@@ -9,6 +9,7 @@
 
 #include "api/api.h"
 #include "api/args.h"
+#include "base/plugin_text.h"
 #include "base/text_util.h"
 
 namespace tevhost {

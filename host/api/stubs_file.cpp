@@ -7,6 +7,7 @@
 #include <set>
 
 #include "api/stand_ins.h"
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "model/json_read.h"
 #include "model/json_write.h"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "model/json_read.h"
 #include "model/json_tree.h"

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "model/model_json.h"
 #include "run/part_file.h"

@@ -12,6 +12,8 @@
 #include "api/stubs_file.h"
 #include "api/write_watch.h"
 #include "base/exit_status.h"
+#include "base/plugin_text.h"
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "model/demo_part.h"
 #include "model/model_json.h"

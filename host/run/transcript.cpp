@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/exit_status.h"
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "base/unified_diff.h"
 #include "run/file_paths.h"

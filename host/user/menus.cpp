@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "tev/tev_status.h"
 

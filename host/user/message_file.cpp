@@ -1,15 +1,15 @@
+// Message files read into keyed texts, and message texts read into their
+// pieces and numbers printed as the pieces ask.
 #include "user/message_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <vector>
 
-#include "base/plugin_memory.h"
+#include "base/text_file.h"
 #include "base/text_util.h"
 #include "tev/tev_base.h"
-#include "tev/tev_status.h"
 
 namespace tevhost {
 
@@ -52,28 +52,36 @@ std::string print_value(const std::string& directive, T value) {
 
 }  // namespace
 
-int format_message(std::string_view text, const MessageValues& values, std::string* out, std::string* problem,
-                   size_t* used) {
-  out->clear();
-  problem->clear();
+std::string print_message_value(const MessagePiece& piece, double value) {
+  return print_value(piece.directive, value);
+}
+std::string print_message_value(const MessagePiece& piece, int value) { return print_value(piece.directive, value); }
+
+std::vector<MessagePiece> parse_message_text(std::string_view text) {
+  std::vector<MessagePiece> pieces;
   size_t next_value = 0;
-  // The memory map, read when the first value is.
-  std::optional<MemoryMap> memory;
   size_t i = 0;
-  auto fail = [&](size_t from, const std::string& what) {
-    if (problem->empty()) *problem = what;
-    out->append(text.substr(from, i - from));
+  auto add_text = [&](std::string_view part) {
+    if (pieces.empty() || pieces.back().kind != MessagePiece::Kind::kText) pieces.push_back({});
+    pieces.back().text.append(part);
+  };
+  auto bad = [&](size_t from, const std::string& what) {
+    MessagePiece piece;
+    piece.kind = MessagePiece::Kind::kBad;
+    piece.text = std::string(text.substr(from, i - from));
+    piece.problem = what;
+    pieces.push_back(std::move(piece));
   };
   while (i < text.size()) {
-    char c = text[i];
-    if (c != '%') {
-      *out += c;
-      ++i;
-      continue;
+    const size_t percent = text.find('%', i);
+    if (percent != i) {
+      add_text(text.substr(i, percent == std::string_view::npos ? std::string_view::npos : percent - i));
+      if (percent == std::string_view::npos) break;
+      i = percent;
     }
     size_t start = i++;
     if (i < text.size() && text[i] == '%') {
-      *out += '%';
+      add_text("%");
       ++i;
       continue;
     }
@@ -90,84 +98,33 @@ int format_message(std::string_view text, const MessageValues& values, std::stri
     }
     if (i < text.size() && text[i] == 'l') ++i;  // "%lf", "%ld": the same values
     if (i >= text.size()) {
-      fail(start, "the text ends inside a conversion");
+      bad(start, "the text ends inside a conversion");
       break;
     }
     char conversion = text[i++];
     if (std::strchr("fdsw", conversion) == nullptr) {
-      fail(start, "unknown conversion " + tevhost::quoted(text.substr(start, i - start)) +
-                      "; known are %f %d %s %w %%");
+      bad(start, "unknown conversion " + tevhost::quoted(text.substr(start, i - start)) +
+                     "; known are %f %d %s %w %%");
       continue;
     }
     if (too_wide) {
-      fail(start,
-           "width or precision of more than two digits in " + tevhost::quoted(text.substr(start, i - start)));
+      bad(start,
+          "width or precision of more than two digits in " + tevhost::quoted(text.substr(start, i - start)));
       continue;
     }
-    if (next_value >= values.size()) {
-      fail(start, "more than " + std::to_string(values.size()) + " values asked for");
+    if (next_value >= kMessageValues) {
+      bad(start, "more than " + std::to_string(kMessageValues) + " values asked for");
       continue;
     }
-    const void* value = values[next_value++];
-    const std::string which =
-        "value " + std::to_string(next_value) + " (" + std::string(text.substr(start, i - start)) + ")";
-    if (value == nullptr) {
-      fail(start, which + " has a null address");
-      continue;
-    }
-    // Words beyond those the call passed are whatever lay there: check
-    // every address before it is read.
-    if (!memory) memory = MemoryMap::current();
-    const size_t size = conversion == 'f' ? sizeof(double) : conversion == 'd' ? sizeof(int) : 1;
-    if (const char* why = memory_problem(memory->at(value, size))) {
-      fail(start, which + " " + why + "; the message may ask for more values than the call passed");
-      continue;
-    }
-    switch (conversion) {
-      case 'f': {
-        double v;
-        std::memcpy(&v, value, sizeof v);
-        *out += print_value(directive + 'f', v);
-        break;
-      }
-      case 'd': {
-        int v;
-        std::memcpy(&v, value, sizeof v);
-        *out += print_value(directive + 'd', v);
-        break;
-      }
-      case 's':
-      case 'w': {
-        // Up to the terminator, within the text limit and readable memory.
-        const size_t unit = conversion == 's' ? 1 : sizeof(TevWchar);
-        const size_t units = std::min(kMaxText, memory->readable_from(value) / unit);
-        bool ended = false;
-        if (conversion == 's') {
-          const char* p = static_cast<const char*>(value);
-          size_t n = strnlen(p, units);
-          ended = n < units;
-          out->append(p, n);
-        } else {
-          // Unit by unit through memcpy: the plug-in's address need not
-          // be aligned for a TevWchar.
-          const char* p = static_cast<const char*>(value);
-          std::vector<TevWchar> text;
-          TevWchar u = 0;
-          while (text.size() < units && (std::memcpy(&u, p + text.size() * sizeof u, sizeof u), u != 0))
-            text.push_back(u);
-          ended = text.size() < units;
-          *out += utf8_from_wide_n(text.data(), text.size());
-        }
-        if (!ended && problem->empty())
-          *problem = which + (units < kMaxText ? " runs into memory the host cannot read before its end"
-                                               : " has no end within " + std::to_string(kMaxText) +
-                                                     (unit == 1 ? " bytes" : " units"));
-        break;
-      }
-    }
+    MessagePiece piece;
+    piece.kind = MessagePiece::Kind::kValue;
+    piece.text = std::string(text.substr(start, i - start));
+    piece.conversion = conversion;
+    piece.directive = directive + conversion;
+    piece.value = next_value++;
+    pieces.push_back(std::move(piece));
   }
-  if (used != nullptr) *used = next_value;
-  return problem->empty() ? TEV_TK_NO_ERROR : TEV_TK_MSG_FMT_ERROR;
+  return pieces;
 }
 
 }  // namespace tevhost

@@ -1,7 +1,10 @@
+// Session scripts: the forms of their steps, reading a line into a step
+// and a step back into its line, and reading a whole script.
 #include "user/script.h"
 
 #include <array>
 
+#include "base/text_file.h"
 #include "base/text_util.h"
 
 namespace tevhost {
@@ -28,7 +31,13 @@ constexpr std::array<StepForm, 8> kForms = {{
      "stub NAME STATUS [argN int|double VALUE...]..."},
 }};
 
-constexpr std::string_view kExpected = "expected menubar, choose, invoke, pick, cancel, show or quit";
+// "expected menubar, choose, ... or stub": every step word, from the forms.
+std::string expected_steps() {
+  std::string text = "expected ";
+  for (size_t i = 0; i < kForms.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == kForms.size() ? " or " : ", ") + std::string(kForms[i].word);
+  return text;
+}
 
 }  // namespace
 
@@ -78,7 +87,7 @@ bool parse_step(std::string_view line, Step* step, std::string* error) {
   for (char c : line) {
     unsigned char u = static_cast<unsigned char>(c);
     if ((u < 0x20 && c != '\t') || u == 0x7F) {
-      *error = "a control character in the line; " + std::string(kExpected);
+      *error = "a control character in the line; " + expected_steps();
       return false;
     }
   }
@@ -125,7 +134,7 @@ bool parse_step(std::string_view line, Step* step, std::string* error) {
     }
     return true;
   }
-  *error = "unknown step " + tevhost::quoted(words[0]) + "; " + std::string(kExpected);
+  *error = "unknown step " + tevhost::quoted(words[0]) + "; " + expected_steps();
   return false;
 }
 

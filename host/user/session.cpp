@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "base/exit_status.h"
-#include "base/text_util.h"
+#include "base/text_file.h"
 #include "tev/tev_status.h"
 #include "user/listing.h"
 #include "user/terminal.h"

@@ -83,6 +83,19 @@ TEST_F(Forwarding, DoubleByValueTravelsAsTwoWords) {
   }
 }
 
+// Through the declaration of tev_entries.h, which takes words: the double
+// goes as its two words and the typed host function receives it whole.
+TEST_F(Forwarding, DoubleAsItsTwoWordsThroughAnUntypedDeclaration) {
+  use({entry("TevTextStyleHeightSet_v", host_height_set)});
+  int style = 0;
+  bindtest::host_result = 32;
+  for (double value : {2.5, -1.0e-300, 1.0e300, 0.1}) {
+    EXPECT_EQ(TevTextStyleHeightSet(word(&style), TEV_DOUBLE_WORDS(value)), 32);
+    EXPECT_EQ(host_log.words, std::vector<TevWord>{word(&style)});
+    EXPECT_EQ(host_log.doubles, std::vector<double>{value});
+  }
+}
+
 TEST_F(Forwarding, SecondCallSkipsTheLookup) {
   use({entry("TevMdlCurrentGet_v", host_mdl_current_get)});
   TevMdl model = nullptr;

@@ -1,16 +1,17 @@
 // The entry table a plug-in searches: sorted by name in unsigned byte
 // order, no name twice, and every host function an entry of the catalogue
 // that the client library is generated from, taking the words the
-// library's entry passes.
+// library's entry passes (the words of a provided function are those of
+// its C++ declaration, held against the generator's count).
 #include "api/entries.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "api/catalogue.h"
 
 namespace {
 
@@ -39,25 +40,14 @@ TEST(HostEntryTable, NamesAndFunctions) {
     EXPECT_EQ(names.count(needed), 1u) << needed;
 }
 
-// The words the host function of each catalogue entry receives: the
-// context word (unless the entry passes none), the entry's words, and the
-// text or menus directory the entry appends.
+// The words the host function of each catalogue entry receives, as the
+// generator worked them out from the catalogue: the context word (unless
+// the entry passes none), the entry's words, and the text or menus
+// directory the entry appends.
 std::map<std::string, int> catalogue_words() {
-  std::ifstream in(TEVHOST_CATALOGUE);
-  EXPECT_TRUE(in) << "cannot read " << TEVHOST_CATALOGUE;
   std::map<std::string, int> words;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name, marks;
-    int count = -1;
-    fields >> name >> count >> marks;
-    EXPECT_GE(count, 0) << line;
-    int host = count;
-    if (marks.find('C') == std::string::npos) ++host;
-    if (marks.find('T') != std::string::npos || marks.find('M') != std::string::npos) ++host;
-    words[name] = host;
-  }
+  for (int i = 0; i < tevhost::catalogue_count; ++i)
+    words[tevhost::catalogue[i].entry_name] = tevhost::catalogue[i].host_words;
   EXPECT_EQ(words.size(), 1180u) << "the catalogue lists 1180 entries";
   return words;
 }

@@ -9,7 +9,7 @@
 
 #include "api/api.h"
 #include "base/exit_status.h"
-#include "base/text_util.h"
+#include "base/text_file.h"
 #include "in_process.h"
 #include "support/temp_dir.h"
 #include "tev/tev_status.h"

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "api/api.h"
+#include "api/messages.h"
 #include "base/plugin_memory.h"
-#include "base/text_util.h"
+#include "base/text_file.h"
 #include "in_process.h"
 #include "support/temp_dir.h"
 #include "tev/tev_status.h"
@@ -294,7 +295,8 @@ TEST_F(MessageCalls, ToBufferWritesTheWideTextAndCutsOverlongOnes) {
   EXPECT_EQ(api::TevMessageToBuffer(kContext, nullptr, u"m.txt", "Dia", &dia, nullptr, nullptr, nullptr,
                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, dir),
             TEV_TK_BAD_INPUTS);
-  EXPECT_EQ(api::TevMessageClear(kContext), 0);
+  api::TevMessageClear(kContext);  // declared void, as its entry: the message area is cleared
+  EXPECT_NE(h.transcript().find("message: (the message area is cleared)\n"), std::string::npos);
 }
 
 }  // namespace

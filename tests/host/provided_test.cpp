@@ -4,9 +4,7 @@
 // ones docs/host.md lists as provided.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "api/catalogue.h"
@@ -15,17 +13,10 @@
 
 namespace {
 
+// The entry names of the catalogue as the generator read them.
 std::set<std::string> catalogue_names() {
-  std::ifstream in(TEVHOST_CATALOGUE);
-  EXPECT_TRUE(in) << "cannot read " << TEVHOST_CATALOGUE;
   std::set<std::string> names;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name;
-    fields >> name;
-    names.insert(name);
-  }
+  for (int i = 0; i < tevhost::catalogue_count; ++i) names.insert(tevhost::catalogue[i].entry_name);
   return names;
 }
 

@@ -57,7 +57,7 @@ struct BadLine {
 TEST(ScriptStep, BadLinesSayWhatWasExpected) {
   const std::string overlong = "pick " + std::string(tevhost::kMaxScriptLine, 'E');
   const BadLine cases[] = {
-      {"chose -ex1", "unknown step \"chose\"; expected menubar, choose, invoke, pick, cancel, show or quit"},
+      {"chose -ex1", "unknown step \"chose\"; expected menubar, choose, invoke, pick, cancel, show, quit or stub"},
       {"Choose -ex1", "unknown step \"Choose\""},
       {"choose", "too few words for choose; expected choose BUTTON"},
       {"choose -ex1 -ex2", "too many words for choose; expected choose BUTTON"},

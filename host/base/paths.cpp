@@ -1,0 +1,34 @@
+// The plug-in's directories as paths.
+#include "base/paths.h"
+
+#include <filesystem>
+
+namespace tevhost {
+
+std::string posix_path(std::string_view dir) {
+  std::string out(dir);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+std::string join_path(std::string_view dir, std::string_view name) {
+  std::string out = posix_path(dir);
+  if (out.empty()) return std::string(name);
+  if (out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+std::string posix_dir(std::string_view dir) {
+  std::string out = posix_path(dir);
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+bool directory_missing(std::string_view dir) {
+  std::error_code ec;
+  return !std::filesystem::is_directory(posix_dir(dir), ec);
+}
+
+}  // namespace tevhost
