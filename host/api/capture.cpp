@@ -45,6 +45,26 @@ std::string finish() {
   return text;
 }
 
+}  // namespace
+
+void capture_copy_out() {
+  const int file = g_file, real = g_real_stdout;
+  if (file < 0) return;
+  g_file = g_real_stdout = -1;
+  char buffer[4096];
+  off_t at = 0;
+  ssize_t n;
+  while ((n = pread(file, buffer, sizeof buffer, at)) > 0) {
+    write_all(real, buffer, static_cast<size_t>(n));
+    at += n;
+  }
+  dup2(real, STDOUT_FILENO);
+  close(real);
+  close(file);
+}
+
+namespace {
+
 // The plug-in may end the process (its library's fatal stop): what it
 // printed up to then still reaches the real standard output.
 void on_exit() { finish(); }

@@ -35,6 +35,9 @@ const char kUsage[] =
     "                       the run\n"
     "  --record FILE        write the transcript to FILE (for a later --expect)\n"
     "  --stubs FILE         answer host functions as the stubs file says (JSON, docs/host.md)\n"
+    "  --timeout SECONDS    break off a call into the plug-in that goes SECONDS without\n"
+    "                       returning or the host calling into the plug-in again; the run\n"
+    "                       ends as after a crash (default: no limit)\n"
     "  --list-entries       list every entry of the entry table, and whether the host\n"
     "                       provides it or a stand-in answers it, and exit; no plug-in needed\n"
     "  --version            the host's version\n"
@@ -47,7 +50,8 @@ const char kUsage[] =
     "   4  a model file or session script that cannot be used\n"
     "   5  an output file (--svg, --record) that cannot be written\n"
     "   6  --strict and the run had notes\n"
-    "   7  the plug-in crashed; the host ended the session and reported it\n"
+    "   7  the plug-in crashed, ended the process itself or did not return within\n"
+    "      --timeout; the host ended the session and reported it\n"
     "   8  --expect and the transcript differs\n"
     "  64  a wrong command line\n";
 
@@ -136,6 +140,13 @@ int parse_options(int argc, char** argv, Options* options_out) {
       if (!file(&options.record_file)) return usage_error("--record needs a file");
     } else if (arg == "--stubs") {
       if (!file(&options.stubs_file)) return usage_error("--stubs needs a file");
+    } else if (arg == "--timeout") {
+      char* end = nullptr;
+      const double seconds = take() ? std::strtod(value.c_str(), &end) : 0;
+      if (end == nullptr || *end != '\0' || !(seconds > 0 && seconds <= 1e6))
+        return usage_error("--timeout needs a number of seconds above 0" +
+                           (value.empty() ? std::string() : ", not " + value));
+      options.timeout = seconds;
     } else if (arg == "--list-entries") {
       options.list_entries = true;
     } else if (!arg.empty() && arg[0] == '-') {

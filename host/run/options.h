@@ -24,6 +24,7 @@ struct Options {
   std::string record_file;   // write the transcript here
   std::string stubs_file;    // stubs for the session (JSON); empty: none
   bool list_entries = false; // print the entry table and exit
+  double timeout = 0;        // --timeout: seconds a call into the plug-in may go on; 0: no limit
 };
 
 // Reads the command line into *options. Returns -1 when the host is to

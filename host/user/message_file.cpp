@@ -126,13 +126,13 @@ int format_message(std::string_view text, const MessageValues& values, std::stri
     switch (conversion) {
       case 'f': {
         double v;
-        std::memcpy(&v, value, sizeof v);
+        copy_from_plugin(&v, value, sizeof v);
         *out += print_value(directive + 'f', v);
         break;
       }
       case 'd': {
         int v;
-        std::memcpy(&v, value, sizeof v);
+        copy_from_plugin(&v, value, sizeof v);
         *out += print_value(directive + 'd', v);
         break;
       }
@@ -144,16 +144,18 @@ int format_message(std::string_view text, const MessageValues& values, std::stri
         bool ended = false;
         if (conversion == 's') {
           const char* p = static_cast<const char*>(value);
-          size_t n = strnlen(p, units);
+          size_t n = plugin_text_length(p, units);
           ended = n < units;
-          out->append(p, n);
+          std::string part(n, '\0');
+          copy_from_plugin(part.data(), p, n);
+          *out += part;
         } else {
-          // Unit by unit through memcpy: the plug-in's address need not
+          // Unit by unit through a copy: the plug-in's address need not
           // be aligned for a TevWchar.
           const char* p = static_cast<const char*>(value);
           std::vector<TevWchar> text;
           TevWchar u = 0;
-          while (text.size() < units && (std::memcpy(&u, p + text.size() * sizeof u, sizeof u), u != 0))
+          while (text.size() < units && (copy_from_plugin(&u, p + text.size() * sizeof u, sizeof u), u != 0))
             text.push_back(u);
           ended = text.size() < units;
           *out += utf8_from_wide_n(text.data(), text.size());
