@@ -6,7 +6,9 @@
 # Adds a CTest test that runs the plug-in in the test host with the session
 # script, in a fresh working directory of its own (the plug-in's files land
 # there), with the host's --strict: the test fails when the host or the
-# plug-in crashes, when the host notes something the plug-in did wrong, and,
+# plug-in crashes, ends the process or does not return from a call within
+# the host's --timeout (120 seconds unless HOST_ARGS give another), when
+# the host notes something the plug-in did wrong, and,
 # with EXPECT, when the transcript differs from the recorded one (the host
 # prints the difference as a unified diff). BASE_DIR holds the plug-in's
 # text tree (default: the current source directory); MODEL is a model file
@@ -51,8 +53,8 @@ function(tevkit_add_session_test)
       list(APPEND defines -D${path}=${full})
     endif()
   endforeach()
-  string(REPLACE ";" "\\;" host "${TEVKIT_HOST_COMMAND}")
-  string(REPLACE ";" "\\;" host_args "${S_HOST_ARGS}")
+  string(REPLACE ";" "$<SEMICOLON>" host "${TEVKIT_HOST_COMMAND}")
+  string(REPLACE ";" "$<SEMICOLON>" host_args "--timeout=120;${S_HOST_ARGS}")
   add_test(NAME ${S_NAME}
     COMMAND ${CMAKE_COMMAND} "-DHOST=${host}" -DPLUGIN=${plugin} ${defines} "-DHOST_ARGS=${host_args}"
             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/${S_NAME}.session -P ${TEVKIT_RUN_SESSION_SCRIPT})
