@@ -25,7 +25,21 @@ namespace tevhost {
 
 namespace {
 
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXFSZ};
+// The signals of a fault, each with what a report says of it.
+struct FaultSignal {
+  int signal;
+  const char* text;
+};
+constexpr FaultSignal kFaultSignals[] = {
+    {SIGSEGV, "SIGSEGV (a bad memory access"},  // the address and ")" follow
+    {SIGBUS, "SIGBUS (a bad memory access"},
+    {SIGFPE, "SIGFPE (an arithmetic fault, such as a division by zero)"},
+    {SIGILL, "SIGILL (an illegal instruction)"},
+    {SIGABRT, "SIGABRT (abort was called)"},
+    {SIGTRAP, "SIGTRAP (a breakpoint)"},
+    {SIGSYS, "SIGSYS (a bad system call)"},
+    {SIGXFSZ, "SIGXFSZ (a file grew beyond the size limit)"},
+};
 constexpr int kSignalCount = sizeof kFaultSignals / sizeof kFaultSignals[0];
 // The watchdog's signal to the host's thread.
 constexpr int kWatchdogSignal = SIGALRM;
@@ -124,33 +138,16 @@ void write_error(const char* text) { write_fd(STDERR_FILENO, text, std::strlen(t
 // What the signal was, as the report says it: one text for both the
 // handlers' reports and describe_fault.
 void add_signal_text(SafeText& text, int signal, std::uintptr_t address) {
-  switch (signal) {
-    case SIGSEGV:
-    case SIGBUS:
-      text.add(signal == SIGSEGV ? "SIGSEGV (a bad memory access" : "SIGBUS (a bad memory access");
+  for (const FaultSignal& f : kFaultSignals) {
+    if (f.signal != signal) continue;
+    text.add(f.text);
+    if (signal == SIGSEGV || signal == SIGBUS) {
       // Near null the address says what happened (a null pointer and an
       // offset) and is the same in every run; elsewhere it is not shown.
       if (address < 4096) text.add(" at ").hex(address).add(", near null");
       text.add(")");
-      return;
-    case SIGFPE:
-      text.add("SIGFPE (an arithmetic fault, such as a division by zero)");
-      return;
-    case SIGILL:
-      text.add("SIGILL (an illegal instruction)");
-      return;
-    case SIGABRT:
-      text.add("SIGABRT (abort was called)");
-      return;
-    case SIGTRAP:
-      text.add("SIGTRAP (a breakpoint)");
-      return;
-    case SIGSYS:
-      text.add("SIGSYS (a bad system call)");
-      return;
-    case SIGXFSZ:
-      text.add("SIGXFSZ (a file grew beyond the size limit)");
-      return;
+    }
+    return;
   }
   text.add("signal ").number(signal);
 }
@@ -267,7 +264,7 @@ void on_fault(int signal, siginfo_t* info, void* context) {
     // was there before takes it (the default: the process ends with it) when
     // the faulting instruction runs again.
     for (int i = 0; i < kSignalCount; ++i)
-      if (kFaultSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
+      if (kFaultSignals[i].signal == signal) sigaction(signal, &g_previous[i], nullptr);
     if (signal == SIGABRT || signal == SIGTRAP) raise(signal);
     return;
   }
@@ -386,7 +383,7 @@ void install_guard() {
   action.sa_sigaction = on_fault;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kFaultSignals[i], &action, &g_previous[i]);
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kFaultSignals[i].signal, &action, &g_previous[i]);
   struct sigaction alarm {};
   alarm.sa_handler = on_watchdog;
   alarm.sa_flags = SA_ONSTACK;
