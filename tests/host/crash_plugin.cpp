@@ -120,6 +120,13 @@ int loop_action(TevWord, TevWord) {
   return 0;
 }
 
+// Calls the host for ever.
+int busy_action(TevWord, TevWord) {
+  TevMdl model = nullptr;
+  while (g_forever) TevMdlCurrentGet(&model);
+  return 0;
+}
+
 int breakpoint_action(TevWord, TevWord) {
   __asm__ volatile("int3");
   return 0;
@@ -197,6 +204,7 @@ int open_crash_menu(TevWord, TevWord) {
       {"exit", exit_action},
       {"exit3", exit3_action},
       {"loop", loop_action},
+      {"busy", busy_action},
       {"breakpoint", breakpoint_action},
       {"bad_system_call", bad_system_call_action},
       {"file_too_large", file_too_large_action},

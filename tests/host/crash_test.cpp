@@ -93,6 +93,10 @@ TEST(HostGuard, ACrashInAButtonActionIsReportedAndTheSessionEndsCleanly) {
        "host: the plug-in did not return: no return within 1 second (--timeout) in the action of crash loop "
        "(crash_plugin.so+0x",
        "host: the last host call: TevMenuProcess("},
+      // One that calls the host for ever: broken off as that call returns.
+      {"busy",
+       "host: the plug-in did not return: no return within 1 second (--timeout) in the action of crash busy",
+       "host: the last host call: TevMdlCurrentGet(&model) -> 0"},
   };
   for (const CrashCase& c : cases) {
     SCOPED_TRACE(c.button);
