@@ -386,7 +386,8 @@ void install_guard() {
   for (int i = 0; i < kSignalCount; ++i) sigaction(kFaultSignals[i].signal, &action, &g_previous[i]);
   struct sigaction alarm {};
   alarm.sa_handler = on_watchdog;
-  alarm.sa_flags = SA_ONSTACK;
+  // A wait of the host's (for a person's step) goes on after it.
+  alarm.sa_flags = SA_ONSTACK | SA_RESTART;
   sigemptyset(&alarm.sa_mask);
   sigaction(kWatchdogSignal, &alarm, nullptr);
 }
@@ -434,6 +435,7 @@ bool run_guarded(const std::function<int()>& invoke, const char* label, int* res
   }
   g_active = &frame;
   g_depth = g_depth + 1;
+  g_abort_called = 0;
   ++g_progress;
   bool returned = false;
   try {

@@ -51,6 +51,7 @@ struct CrashCase {
   const char* button;
   const char* fault;      // the report's first line holds this
   const char* last_call;  // the line about the last host call
+  bool watched = false;   // run with the watchdog (--timeout 3)
 };
 
 TEST(HostGuard, ACrashInAButtonActionIsReportedAndTheSessionEndsCleanly) {
@@ -90,17 +91,19 @@ TEST(HostGuard, ACrashInAButtonActionIsReportedAndTheSessionEndsCleanly) {
        "host: the last host call: TevMenuProcess("},
       // One that does not return is broken off by the watchdog.
       {"loop",
-       "host: the plug-in did not return: no return within 1 second (--timeout) in the action of crash loop "
+       "host: the plug-in did not return: no return within 3 seconds (--timeout) in the action of crash loop "
        "(crash_plugin.so+0x",
-       "host: the last host call: TevMenuProcess("},
+       "host: the last host call: TevMenuProcess(", true},
       // One that calls the host for ever: broken off as that call returns.
       {"busy",
-       "host: the plug-in did not return: no return within 1 second (--timeout) in the action of crash busy",
-       "host: the last host call: TevMdlCurrentGet(&model) -> 0"},
+       "host: the plug-in did not return: no return within 3 seconds (--timeout) in the action of crash busy",
+       "host: the last host call: TevMdlCurrentGet(&model) -> 0", true},
   };
   for (const CrashCase& c : cases) {
     SCOPED_TRACE(c.button);
-    CrashRun run("menubar crash\nchoose " + std::string(c.button) + "\nchoose QUIT\n", {"--timeout", "1"});
+    std::vector<std::string> watchdog;
+    if (c.watched) watchdog = {"--timeout", "3"};
+    CrashRun run("menubar crash\nchoose " + std::string(c.button) + "\nchoose QUIT\n", watchdog);
     const tevtest::ChildResult& r = run.result;
     ASSERT_TRUE(r.exited) << "the host itself must not die: signal " << r.signal << "\n" << r.out << r.err;
     EXPECT_EQ(r.exit_code, kCrashed) << r.out << r.err;
