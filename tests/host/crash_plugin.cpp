@@ -181,6 +181,16 @@ int recurse_action(TevWord, TevWord) {
   return status;
 }
 
+int stray_values_action(TevWord, TevWord) {
+  // As above, but the second word points just before an array of this
+  // frame, as a word a real caller left there may: memory the host can
+  // read, though a sanitizer keeps it poisoned.
+  const double one = 1.5;
+  volatile char frame[64] = {};
+  return TevMessageDisplay(kMessages, "Two", &one,
+                           reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(frame) - 16));
+}
+
 struct Button {
   const char* name;
   TevAction action;
@@ -201,6 +211,7 @@ int open_crash_menu(TevWord, TevWord) {
       {"fatal", fatal_action},
       {"wreck_output", wreck_output_action},
       {"short_values", short_values_action},
+      {"stray_values", stray_values_action},
       {"exit", exit_action},
       {"exit3", exit3_action},
       {"loop", loop_action},

@@ -215,6 +215,16 @@ TEST(HostGuard, AMessageAskingForMoreValuesThanTheCallPassedIsNoted) {
                           "message: Two: 1.500000 and %f\n", "menu: crash short_values returned -30\n"});
 }
 
+TEST(HostGuard, AStrayValueWordIntoThePluginsStackIsReadPastTheSanitizer) {
+  // What the second value is depends on the build; that the host reads
+  // it, shows the message and goes on does not.
+  CrashRun run("menubar crash\nchoose stray_values\nchoose QUIT\n");
+  const tevtest::ChildResult& r = run.result;
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  expect_in_order(r.out, {"message: Two: 1.500000 and ", "menu: crash stray_values returned", "menu: crash QUIT"});
+}
+
 // The line of the text that begins with the prefix, or "" when none does.
 std::string line_starting(const std::string& text, const std::string& prefix) {
   for (size_t at = 0; at < text.size();) {
