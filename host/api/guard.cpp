@@ -91,14 +91,19 @@ alignas(16) char g_stack[65536];
 
 // --- Text without allocating, for the reports written from a handler.
 
+// The handlers' own code is not checked by the address sanitizer: a fault
+// leaves the shadow of the stack it came on as the broken-off frames had
+// it, which the handler's frames then reuse.
+#define TEVHOST_UNCHECKED __attribute__((no_sanitize("address")))
+
 class SafeText {
  public:
-  SafeText& add(const char* text) {
+  TEVHOST_UNCHECKED SafeText& add(const char* text) {
     while (text != nullptr && *text != '\0' && size_ + 1 < sizeof buffer_) buffer_[size_++] = *text++;
     buffer_[size_] = '\0';
     return *this;
   }
-  SafeText& hex(std::uintptr_t value) {
+  TEVHOST_UNCHECKED SafeText& hex(std::uintptr_t value) {
     char digits[2 + 2 * sizeof value + 1];
     char* p = digits + sizeof digits - 1;
     *p = '\0';
@@ -107,7 +112,7 @@ class SafeText {
     *--p = '0';
     return add(p);
   }
-  SafeText& number(long value) {
+  TEVHOST_UNCHECKED SafeText& number(long value) {
     char digits[24];
     char* p = digits + sizeof digits - 1;
     *p = '\0';
@@ -137,7 +142,7 @@ void write_error(const char* text) { write_fd(STDERR_FILENO, text, std::strlen(t
 
 // What the signal was, as the report says it: one text for both the
 // handlers' reports and describe_fault.
-void add_signal_text(SafeText& text, int signal, std::uintptr_t address) {
+TEVHOST_UNCHECKED void add_signal_text(SafeText& text, int signal, std::uintptr_t address) {
   for (const FaultSignal& f : kFaultSignals) {
     if (f.signal != signal) continue;
     text.add(f.text);
@@ -153,7 +158,7 @@ void add_signal_text(SafeText& text, int signal, std::uintptr_t address) {
 }
 
 // "crash_plugin.so+0x1234": the module and offset of a code address.
-void add_code_place(SafeText& text, std::uintptr_t code) {
+TEVHOST_UNCHECKED void add_code_place(SafeText& text, std::uintptr_t code) {
   Dl_info info{};
   if (code != 0 && dladdr(reinterpret_cast<void*>(code), &info) != 0 && info.dli_fname != nullptr) {
     const char* file = std::strrchr(info.dli_fname, '/');
@@ -168,7 +173,7 @@ void add_code_place(SafeText& text, std::uintptr_t code) {
 // The last words where the host cannot go on: the report on the
 // transcript and on standard error, then what was kept of the transcript
 // on the real standard output.
-void write_last_report(const SafeText& what) {
+TEVHOST_UNCHECKED void write_last_report(const SafeText& what) {
   SafeText line;
   line.add("host: ").add(what.c_str()).add("\n");
   write_fd(STDOUT_FILENO, line.c_str(), line.size());
@@ -181,7 +186,7 @@ void write_last_report(const SafeText& what) {
 }
 
 // The report, then the process ends at once with the status.
-[[noreturn]] void report_and_end(const SafeText& what, int status) {
+[[noreturn]] TEVHOST_UNCHECKED void report_and_end(const SafeText& what, int status) {
   write_last_report(what);
   syscall(SYS_exit_group, status);
   for (;;) pause();
@@ -191,7 +196,7 @@ bool on_host_thread() { return pthread_equal(pthread_self(), g_host_thread) != 0
 
 // Threads of the process (1 when it cannot be told): read without
 // allocating from /proc/self/stat, field 20.
-int thread_count() {
+TEVHOST_UNCHECKED int thread_count() {
   int fd = open("/proc/self/stat", O_RDONLY);
   if (fd < 0) return 1;
   char buffer[1024];
@@ -239,7 +244,7 @@ bool c_library_broken(int signal, std::uintptr_t code) {
   siglongjmp(frame->jump, 1);
 }
 
-void on_fault(int signal, siginfo_t* info, void* context) {
+TEVHOST_UNCHECKED void on_fault(int signal, siginfo_t* info, void* context) {
   const std::uintptr_t code = fault_code(context);
   const std::uintptr_t address =
       (signal == SIGSEGV || signal == SIGBUS) && info != nullptr ? reinterpret_cast<std::uintptr_t>(info->si_addr)
@@ -297,7 +302,7 @@ void on_watchdog(int) {
   jump_back();
 }
 
-void on_interrupt(int signal) {
+TEVHOST_UNCHECKED void on_interrupt(int signal) {
   if (signal == SIGINT && !g_interrupted) {
     g_interrupted = 1;
     return;

@@ -276,6 +276,10 @@ TEST(HostGuard, WhereTheHostCannotGoOnItReportsWithoutAllocatingAndEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator finds the block handed back twice first.
+    if (std::strcmp(c.button, "heap") == 0) continue;
+#endif
     CrashRun run("menubar crash\nchoose " + std::string(c.button) + "\nchoose QUIT\n", {"--record", "r.txt"});
     const tevtest::ChildResult& r = run.result;
     ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out << r.err;
@@ -364,7 +368,7 @@ TEST(HostGuard, ASecondCtrlCOrSigtermNamesTheCallThatRuns) {
     tevtest::RunningHost host(args, dir.path());
     ASSERT_TRUE(host.wait_for("menu: crash loop chosen; its action runs\n", 60)) << host.finish().out;
     host.signal(SIGINT);
-    host.wait_for("never printed", 0.5);  // the first is taken before the second comes
+    host.wait_for("never printed", 1);  // the first is taken before the second comes
     host.signal(SIGINT);
     tevtest::ChildResult r = host.finish();
     EXPECT_FALSE(r.exited);
@@ -378,7 +382,7 @@ TEST(HostGuard, ASecondCtrlCOrSigtermNamesTheCallThatRuns) {
     std::vector<std::string> recorded = args;
     recorded.insert(recorded.begin(), {"--record", "r.txt"});
     tevtest::RunningHost host(recorded, dir.path());
-    host.wait_for("never printed", 3);
+    host.wait_for("never printed", 6);  // start-up done, the loop running
     host.signal(SIGTERM);
     tevtest::ChildResult r = host.finish();
     EXPECT_EQ(r.signal, SIGTERM);
