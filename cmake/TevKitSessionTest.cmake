@@ -6,9 +6,11 @@
 # Adds a CTest test that runs the plug-in in the test host with the session
 # script, in a fresh working directory of its own (the plug-in's files land
 # there), with the host's --strict: the test fails when the host or the
-# plug-in crashes, when the host notes something the plug-in did wrong (a
-# file opened for writing outside its working directory included; with
-# --confine, where the kernel allows it, such a write fails too), and,
+# plug-in crashes, ends the process or does not return from a call within
+# the host's --timeout (120 seconds unless HOST_ARGS give another), when
+# the host notes something the plug-in did wrong (a file opened for
+# writing outside its working directory included; with --confine, where
+# the kernel allows it, such a write fails too), and,
 # with EXPECT, when the transcript differs from the recorded one (the host
 # prints the difference as a unified diff). BASE_DIR holds the plug-in's
 # text tree (default: the current source directory); MODEL is a model file
@@ -65,6 +67,6 @@ function(tevkit_add_session_test)
   add_test(NAME ${S_NAME}
     COMMAND ${CMAKE_COMMAND} -DPLUGIN=${plugin} ${defines} -DHOST_WORDS=${host_words}
             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/${S_NAME}.session -P ${TEVKIT_RUN_SESSION_SCRIPT}
-            -- ${TEVKIT_HOST_COMMAND} ${S_HOST_ARGS})
+            -- ${TEVKIT_HOST_COMMAND} --timeout=120 ${S_HOST_ARGS})
   set_tests_properties(${S_NAME} PROPERTIES LABELS session)
 endfunction()

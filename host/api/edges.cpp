@@ -114,8 +114,12 @@ int TevEdgeTessellationGet(TevWord ctx, TevEdge edge, TevPoint3d** points, TevSu
   const Edge& ed = model().edges[e];
   std::vector<Vec3> p = ed.points();
   Display& display = call.host().display();
-  *points = display.new_point_array(
+  TevPoint3d* array = display.new_point_array(
       p, "array " + std::to_string(display.arrays_given() + 1) + ", the tessellation of " + ed.name);
+  if (array == nullptr)
+    return call.fail(TEV_TK_OUT_OF_MEMORY, "the host has no memory for the " + std::to_string(p.size()) +
+                                                " points; nothing handed out");
+  *points = array;
   *count = static_cast<int>(p.size());
   if (surfaces != nullptr)
     for (int k = 0; k < 2; ++k)

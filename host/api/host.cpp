@@ -46,6 +46,10 @@ void Host::set_model(Model model) {
 }
 
 bool Host::context_ok(TevWord ctx, const char* function) {
+  if (closed_) {
+    out_.note(std::string(function) + " is called after the session ended; refused");
+    return false;
+  }
   if (ctx == kContext) return true;
   char buf[160];
   std::snprintf(buf, sizeof buf, "%s got the context word 0x%08x, not the host's 0x%08x", function,
@@ -55,7 +59,8 @@ bool Host::context_ok(TevWord ctx, const char* function) {
 }
 
 void Host::host_call_begins(const char* name, const std::string& args) {
-  last_call_ = {name, args, {}, ++running_calls_, true};
+  last_call_ = {name, args, {}, ++running_calls_, true, ++calls_begun_};
+  host_call_entered();
 }
 
 void Host::host_call_amends(const std::string& args) {
@@ -68,6 +73,8 @@ void Host::host_call_ends(const std::string& result) {
     last_call_.running = false;
   }
   --running_calls_;
+  // Last: a call the watchdog broke off while it was in here ends now.
+  host_call_left();
 }
 
 std::string Host::describe(const void* address) const {
@@ -92,14 +99,26 @@ int Host::guarded(const PluginCall& call, const std::function<int()>& invoke) {
   if (out_.tracing())
     out_.begin_call("plug-in " + call.role + (call.function ? " " + describe(call.function) : std::string()),
                     call.args, true);
+  int result = TEV_TK_GENERAL_ERROR;
+  if (guarded_depth() >= kMaxNesting) {
+    out_.note(call.role + " is not called: the calls into the plug-in are nested " +
+              std::to_string(guarded_depth()) + " deep, through host calls that call back; the host " +
+              "refuses to go deeper");
+    out_.end_call(std::to_string(result), "");
+    return result;
+  }
   const size_t depth = out_.open_calls();
   const int running = running_calls_;
-  int result = 0;
+  const unsigned calls_before = calls_begun_;
+  // "the action of sample -ex1 (sample.so+0x...)", "user_initialize_plus",
+  // ready before the call for a report that cannot allocate.
+  const std::string where =
+      call.function != nullptr ? "the " + call.role + " (" + describe(call.function) + ")" : call.role;
   Fault fault;
-  if (!run_guarded(invoke, &result, &fault)) {
+  if (!run_guarded(invoke, where.c_str(), &result, &fault)) {
     // Host calls the plug-in made inside the broken-off call never return.
     out_.break_off_calls(depth);
-    report_fault(call, fault, running_calls_ > running);
+    report_fault(call, where, fault, running_calls_ > running, calls_before);
     running_calls_ = running;
     result = TEV_TK_GENERAL_ERROR;
   }
@@ -107,16 +126,29 @@ int Host::guarded(const PluginCall& call, const std::function<int()>& invoke) {
   return result;
 }
 
-void Host::report_fault(const PluginCall& call, const Fault& fault, bool inside_host_call) {
+void Host::report_fault(const PluginCall& call, std::string where, const Fault& fault, bool inside_host_call,
+                        unsigned calls_before) {
   begin_fault_report();
   ++faults_;
-  // "the action of sample -ex1 (sample.so+0x...)", "user_initialize_plus".
-  std::string where =
-      call.function != nullptr ? "the " + call.role + " (" + describe(call.function) + ")" : call.role;
   if (!call.args.empty()) where += ", called with " + call.args;
   const std::string what = describe_fault(fault);
-  out_.line(std::string(faults_ == 1 ? "host: the plug-in crashed: " : "host: the plug-in crashed again: ") +
-            what + " in " + where);
+  const char* again = faults_ == 1 ? "" : " again";
+  std::string head;
+  switch (fault.kind) {
+    case Fault::Kind::kExit:
+      head = std::string("host: the plug-in ended the process") + again + " (exit " +
+             std::to_string(fault.exit_status) + ") in ";
+      break;
+    case Fault::Kind::kTimeout:
+      head = std::string("host: the plug-in did not return") + again + ": " + what + " in ";
+      break;
+    default:
+      head = std::string("host: the plug-in crashed") + again + ": " + what + " in ";
+  }
+  out_.line(head + where);
+  if (fault.code != 0)
+    out_.line(std::string(fault.kind == Fault::Kind::kExit ? "host: exit was called at " : "host: the fault is at ") +
+              describe(reinterpret_cast<const void*>(fault.code)));
   const std::string last = last_call_.name + "(" + last_call_.args + ")";
   if (last_call_.name.empty())
     out_.line("host: the last host call: none");
@@ -124,12 +156,17 @@ void Host::report_fault(const PluginCall& call, const Fault& fault, bool inside_
     out_.line("host: the fault came inside the host call " + last + ", at what the plug-in passed to it");
   else if (last_call_.running)
     out_.line("host: the last host call: " + last + ", which made this call into the plug-in");
+  else if (last_call_.serial <= calls_before)
+    out_.line("host: no host call in this callback");
   else
     out_.line("host: the last host call: " + last + " -> " +
               (last_call_.result.empty() ? "(no result)" : last_call_.result));
-  if (faults_ == 1) out_.line("host: the plug-in is not called again but for its shutdown; the session ends");
-  std::fprintf(stderr, "tevhost: the plug-in crashed in %s%s: %s\n", call.function != nullptr ? "the " : "",
-               call.role.c_str(), what.c_str());
+  if (faults_ == 1)
+    out_.line(shutdown_follows_ ? "host: the plug-in is not called again but for its shutdown; the session ends"
+                                : "host: the plug-in is not called again; the session ends");
+  std::fprintf(stderr, "tevhost: the plug-in %s in %s%s: %s\n",
+               fault.kind == Fault::Kind::kExit ? "ended the process" : "crashed",
+               call.function != nullptr ? "the " : "", call.role.c_str(), what.c_str());
   std::fflush(stderr);
   end_fault_report();
 }

@@ -55,7 +55,8 @@ class Host : public PluginSide {
   // image); without it, as "0xADDRESS".
   void name_addresses_with(std::function<std::string(const void*)> namer) { namer_ = std::move(namer); }
 
-  // False (and a note) when a host function got another context word.
+  // False (and a note) when a host function got another context word, or
+  // is called after the session.
   bool context_ok(TevWord ctx, const char* function);
 
   // The host call in progress or the last one, for a fault report.
@@ -75,9 +76,23 @@ class Host : public PluginSide {
   // shutdown): a fault is reported like any other.
   int call_after_fault(const PluginCall& call, const std::function<int()>& invoke);
 
+  // After the session: every host call is refused with a note (the
+  // plug-in's exit-time code may still call).
+  void close_to_calls() { closed_ = true; }
+
+  // Whether the plug-in's shutdown will be called: a fault report says
+  // so.
+  void expect_shutdown(bool expected) { shutdown_follows_ = expected; }
+
+  // Calls into the plug-in nested deeper than this (through host calls
+  // that call back, such as a visit that visits again) are refused.
+  static constexpr int kMaxNesting = 64;
+
  private:
   int guarded(const PluginCall& call, const std::function<int()>& invoke);
-  void report_fault(const PluginCall& call, const struct Fault& fault, bool inside_host_call);
+  // `where` names the call: "the action of sample -ex1 (sample.so+0x...)".
+  void report_fault(const PluginCall& call, std::string where, const struct Fault& fault,
+                    bool inside_host_call, unsigned calls_before);
 
   // The host call begun last, and how many host calls are running (the
   // plug-in may call the host from a callback the host is making).
@@ -85,6 +100,7 @@ class Host : public PluginSide {
     std::string name, args, result;
     int depth = 0;
     bool running = false;
+    unsigned serial = 0;  // how many host calls had begun with it
   };
 
   Output& out_;
@@ -97,7 +113,10 @@ class Host : public PluginSide {
   Records records_;
   LastCall last_call_;
   int running_calls_ = 0;
+  unsigned calls_begun_ = 0;
   int faults_ = 0;
+  bool shutdown_follows_ = false;
+  bool closed_ = false;
   bool said_not_called_ = false;
 };
 

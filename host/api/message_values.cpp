@@ -22,15 +22,17 @@ namespace {
 bool fetch_text(const void* value, char conversion, size_t units, std::string* out) {
   const char* p = static_cast<const char*>(value);
   if (conversion == 's') {
-    const size_t n = strnlen(p, units);
-    out->append(p, n);
+    const size_t n = plugin_text_length(p, units);
+    std::string part(n, '\0');
+    copy_from_plugin(part.data(), p, n);
+    out->append(part);
     return n < units;
   }
-  // Unit by unit through memcpy: the plug-in's address need not be aligned
+  // Unit by unit through a copy: the plug-in's address need not be aligned
   // for a TevWchar.
   std::vector<TevWchar> text;
   TevWchar u = 0;
-  while (text.size() < units && (std::memcpy(&u, p + text.size() * sizeof u, sizeof u), u != 0))
+  while (text.size() < units && (copy_from_plugin(&u, p + text.size() * sizeof u, sizeof u), u != 0))
     text.push_back(u);
   *out += utf8_from_wide_n(text.data(), text.size());
   return text.size() < units;
@@ -77,13 +79,13 @@ int format_message(std::string_view text, const MessageValues& values, std::stri
     }
     if (piece.conversion == 'f') {
       double v;
-      std::memcpy(&v, value, sizeof v);
+      copy_from_plugin(&v, value, sizeof v);
       *out += print_message_value(piece, v);
       continue;
     }
     if (piece.conversion == 'd') {
       int v;
-      std::memcpy(&v, value, sizeof v);
+      copy_from_plugin(&v, value, sizeof v);
       *out += print_message_value(piece, v);
       continue;
     }

@@ -151,6 +151,9 @@ int TevPartTessellate(TevWord ctx, TevMdl part, double max_chord, double angle_c
   const std::string array = "array " + std::to_string(display.arrays_given() + 1);
   auto* records = static_cast<TevSurfaceTessellation*>(
       display.new_array(bytes, static_cast<int>(n), array + ", the tessellation of the part", "surfaces"));
+  if (records == nullptr)
+    return call.fail(TEV_TK_OUT_OF_MEMORY, "the host has no memory for the " + std::to_string(bytes) +
+                                                " bytes of the meshes; nothing handed out");
   // One block: the records, then every surface's points, their normals,
   // and the triangles (records of 24 bytes keep the doubles after them on
   // 8-byte boundaries).

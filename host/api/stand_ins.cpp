@@ -1,11 +1,14 @@
 #include "api/stand_ins.h"
 
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "api/catalogue.h"
 #include "api/entries.h"
+#include "api/guard.h"
+#include "base/plugin_memory.h"
 
 namespace tevhost {
 
@@ -111,12 +114,26 @@ int StandIns::answer_by_stub(int index, const TevWord* args, std::string* output
     ++calls.by_stub;
   }
   std::vector<StubWrite> written;
+  // The host's own frames of this call lie between here and the words the
+  // plug-in passed (when it passed them on the stack), and those that
+  // called the plug-in lie above the guard of its call: a stray word may
+  // point into them.
+  const unsigned char here = 0;
+  const auto* words = reinterpret_cast<const unsigned char*>(args);
+  const auto* outer = static_cast<const unsigned char*>(innermost_guard_frame());
   for (const StubWrite& w : stub.writes) {
     const TevWord address = args[w.arg - 1];
-    if (address == 0) {
-      out_.note_once(
-          "stub " + stub.name + " " + std::to_string(w.arg),
-          stub.name + ": argument " + std::to_string(w.arg) + " is null; its stub writes nothing there");
+    const char* why = nullptr;
+    const auto* target = reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(address)) + w.at;
+    const auto* target_end = target + w.bytes();
+    if (address == 0)
+      why = "is null";
+    else if (on_host_stack(target) && ((on_host_stack(words) && target_end > &here && target < words) ||
+                                       (outer != nullptr && target_end > outer)))
+      why = "points into the host's own stack";
+    if (why != nullptr) {
+      out_.note_once("stub " + stub.name + " " + std::to_string(w.arg),
+                     stub.name + ": argument " + std::to_string(w.arg) + " " + why + "; its stub writes nothing there");
       continue;
     }
     write(active, w, reinterpret_cast<unsigned char*>(static_cast<std::uintptr_t>(address)));

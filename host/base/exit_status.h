@@ -14,7 +14,7 @@ enum ExitStatus {
   kExitBadInput = 4,           // a model file or session script that cannot be used; a model too large
   kExitCannotWrite = 5,        // an output (the picture, the recorded transcript, standard output) cannot be written
   kExitNotes = 6,              // --strict: the session had notes
-  kExitPluginCrashed = 7,      // a call into the plug-in faulted; the session was ended
+  kExitPluginCrashed = 7,      // a call into the plug-in faulted, ended the process or hung; the session was ended
   kExitTranscriptDiffers = 8,  // --expect: the transcript is not the recorded one
   kExitUsage = 64,             // a wrong command line; an output that is one of the inputs
 };
@@ -33,7 +33,7 @@ inline constexpr ExitStatusWords kExitStatusWords[] = {
     {kExitBadInput, "a model file, stubs file or session script that cannot be used, or a model too large for the host"},
     {kExitCannotWrite, "an output (--svg, --record, the standard output) that cannot be written"},
     {kExitNotes, "--strict and the run had notes"},
-    {kExitPluginCrashed, "the plug-in crashed; the host ended the session and reported it"},
+    {kExitPluginCrashed, "the plug-in crashed, ended the process itself or did not return within --timeout; the host ended the session and reported it"},
     {kExitTranscriptDiffers, "--expect and the transcript differs"},
     {kExitUsage, "a wrong command line, or an output that would replace an input"},
 };

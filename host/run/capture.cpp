@@ -18,6 +18,18 @@ namespace {
 int g_real_stdout = -1;
 int g_file = -1;
 
+// Writes all of it with the system call alone (what a signal handler may
+// call); gives up on an error.
+void write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
 // Puts the real standard output back and copies the file to it.
 std::string finish() {
   std::string text;
@@ -37,6 +49,26 @@ std::string finish() {
   std::fwrite(text.data(), 1, text.size(), stdout);
   return text;
 }
+
+}  // namespace
+
+void capture_copy_out() {
+  const int file = g_file, real = g_real_stdout;
+  if (file < 0) return;
+  g_file = g_real_stdout = -1;
+  char buffer[4096];
+  off_t at = 0;
+  ssize_t n;
+  while ((n = pread(file, buffer, sizeof buffer, at)) > 0) {
+    write_all(real, buffer, static_cast<size_t>(n));
+    at += n;
+  }
+  dup2(real, STDOUT_FILENO);
+  close(real);
+  close(file);
+}
+
+namespace {
 
 // The plug-in may end the process (its library's fatal stop): what it
 // printed up to then still reaches the real standard output.

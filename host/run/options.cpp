@@ -41,6 +41,9 @@ const char kUsage[] =
     "                       the run\n"
     "  --record FILE        write the transcript to FILE (for a later --expect)\n"
     "  --stubs FILE         answer host functions as the stubs file says (JSON, docs/host.md)\n"
+    "  --timeout SECONDS    break off a call into the plug-in that goes SECONDS without\n"
+    "                       returning or the host calling into the plug-in again; the run\n"
+    "                       ends as after a crash (default: no limit)\n"
     "  --list-entries       list every entry of the entry table, and whether the host\n"
     "                       provides it or a stand-in answers it, and exit; no plug-in needed\n"
     "  --version            the host's version\n"
@@ -152,6 +155,13 @@ int parse_options(int argc, char** argv, Options* options_out) {
       if (!file(&options.record_file)) return usage_error("--record needs a file");
     } else if (arg == "--stubs") {
       if (!file(&options.stubs_file)) return usage_error("--stubs needs a file");
+    } else if (arg == "--timeout") {
+      char* end = nullptr;
+      const double seconds = take() ? std::strtod(value.c_str(), &end) : 0;
+      if (end == nullptr || *end != '\0' || !(seconds > 0 && seconds <= 1e6))
+        return usage_error("--timeout needs a number of seconds above 0" +
+                           (value.empty() ? std::string() : ", not " + value));
+      options.timeout = seconds;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage_error("unknown option " + arg);
     } else if (options.plugin.empty()) {

@@ -25,6 +25,7 @@ struct Options {
   std::string record_file;   // write the transcript here
   std::string stubs_file;    // stubs for the session (JSON); empty: none
   bool list_entries = false; // print the entry table and exit
+  double timeout = 0;        // --timeout: seconds a call into the plug-in may go on; 0: no limit
   // Where the host started: relative files above lead there all run long
   // (run/file_paths.h). Set at start-up, not by the command line.
   std::string working_directory;

@@ -3,7 +3,9 @@
 #ifndef TEVHOST_RUN_PLUGIN_H
 #define TEVHOST_RUN_PLUGIN_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tev/tev_host.h"
 
@@ -32,12 +34,29 @@ class Plugin {
 
   // A stable name for an address inside the plug-in: its symbol if the
   // plug-in exports one, else "name+0xOFFSET" from the plug-in's load
-  // address, the same in every run of the same build. Null is "null";
-  // an address outside the plug-in is "0xADDRESS".
+  // address, the same in every run of the same build, followed by the
+  // function that holds it where the plug-in has symbols:
+  // "crash_plugin.so+0x1234 (null_write)". Null is "null"; code of
+  // another module is "libc.so.6+0xOFFSET"; any other address "0xADDRESS".
   std::string describe(const void* address) const;
 
+  // Whether the address lies in the plug-in's image.
+  bool contains(std::uintptr_t address) const;
+  // The name of the plug-in's function that holds the address, from its
+  // symbol table; empty without symbols or outside every function.
+  std::string function_at(std::uintptr_t address) const;
+
  private:
+  struct Function {
+    std::uintptr_t start, size;  // from the image's load address
+    std::string name;
+  };
+  // The functions of the plug-in's symbol table (or, stripped, of its
+  // exports), by address.
+  void read_symbols(const std::string& path);
+
   void* handle_ = nullptr;
+  std::vector<Function> functions_;
   InitializeFunction initialize_ = nullptr;
   TerminateFunction terminate_ = nullptr;
   std::string name_;

@@ -25,6 +25,9 @@
 #include "run/transcript.h"
 #include "view/svg.h"
 
+// The C++ runtime's: runs the exit-time code registered for one module.
+extern "C" void __cxa_finalize(void* dso);
+
 namespace tevhost {
 
 namespace {
@@ -61,6 +64,20 @@ Run::Run(Options options, Output& out) : options_(std::move(options)), out_(out)
   host_.refuse_version(options_.refuse_version);
   host_.name_addresses_with([this](const void* address) { return plugin_.describe(address); });
   catch_interrupt();
+  set_watchdog(options_.timeout);
+  set_plugin_code_test([this](std::uintptr_t address) { return plugin_.contains(address); });
+  // The library's fatal stop ends the process with its own status: exit(2)
+  // from its stop function, or from anywhere in a plug-in without symbols.
+  set_fatal_stop_test([this](int status, std::uintptr_t caller) {
+    const std::string function = plugin_.function_at(caller);
+    return function.empty() ? status == kExitFatalStop : function == "crash";
+  });
+}
+
+Run::~Run() {
+  set_watchdog(0);
+  set_plugin_code_test(nullptr);
+  set_fatal_stop_test(nullptr);
 }
 
 bool Run::load_model() {
@@ -185,18 +202,30 @@ int Run::run_session() {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitBadInput;
   }
-  if (!plugin_.load(options_.plugin, &error)) {
+  // Loading runs the plug-in's global constructors: under the guard.
+  bool loaded = false;
+  host_.call({"the plug-in's global constructors, as it is loaded", nullptr, ""}, [&] {
+    loaded = plugin_.load(options_.plugin, &error);
+    return 0;
+  });
+  if (!loaded && !host_.crashed()) {
     std::fprintf(stderr, "tevhost: %s\n", error.c_str());
     return kExitBadPlugin;
   }
+  // From here on the run has a transcript to settle, even when the
+  // constructors crashed.
   loaded_ = true;
-  if (options_.confine) confine_run(options_);
-  watch_writes(&out_);
-  int status = start();
+  int status = kExitPluginCrashed;
+  if (loaded) {
+    if (options_.confine) confine_run(options_);
+    watch_writes(&out_);
+    status = start();
+  }
   if (status == kExitOk) {
     status = host_.session().run();
     stop();
   }
+  unload();
   watch_writes(nullptr);
   host_.stand_ins().report();
   int end = finish_display();
@@ -235,17 +264,32 @@ int Run::start() {
     return kExitStartupFailed;
   }
   started_ = true;
+  host_.expect_shutdown(true);
   out_.line("host: start-up succeeded: user_initialize_plus returned 0");
   return kExitOk;
 }
 
 void Run::stop() {
   if (!started_) return;
+  host_.expect_shutdown(false);
   out_.line("host: shutdown: calling user_terminate_plus");
   int result =
       host_.call_after_fault({"user_terminate_plus", nullptr, ""}, [&] { return plugin_.terminate()(); });
   out_.line("host: user_terminate_plus returned " + std::to_string(result));
   started_ = false;
+}
+
+void Run::unload() {
+  host_.close_to_calls();
+  // The plug-in's global destructors and exit handlers, under the guard
+  // while the host is still there. Not after a crash: its state is
+  // unknown, and its exit-time code is not run at all.
+  void* exit_code = plugin_exit_code();
+  if (exit_code == nullptr || host_.crashed()) return;
+  host_.call({"the plug-in's exit-time code (its global destructors), as it is unloaded", nullptr, ""}, [&] {
+    __cxa_finalize(exit_code);
+    return 0;
+  });
 }
 
 }  // namespace tevhost

@@ -15,6 +15,9 @@ namespace tevhost {
 class Run {
  public:
   Run(Options options, Output& out);
+  ~Run();
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   // Returns the exit status.
   int run();
@@ -31,6 +34,9 @@ class Run {
   bool load_stubs();
   int start();
   void stop();
+  // After the session: host calls are refused, and the plug-in's
+  // exit-time code runs under the guard.
+  void unload();
   // After the plug-in stopped: the arrays it never released and the --svg
   // picture. Returns an exit status.
   int finish_display();

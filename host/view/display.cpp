@@ -111,6 +111,7 @@ void Display::clear() {
 TevPoint3d* Display::new_point_array(const std::vector<Vec3>& points, std::string what) {
   auto* array = static_cast<TevPoint3d*>(new_array(
       sizeof(TevPoint3d) * points.size(), static_cast<int>(points.size()), std::move(what), "points"));
+  if (array == nullptr) return nullptr;
   for (size_t i = 0; i < points.size(); ++i)
     for (int j = 0; j < 3; ++j) array[i][j] = points[i][j];
   return array;
@@ -121,7 +122,13 @@ void* Display::new_array(size_t bytes, int count, std::string what, const char* 
   // At least one double's room, so that every array, empty ones too, has
   // an address of its own.
   const size_t doubles = std::max<size_t>(1, (bytes + sizeof(double) - 1) / sizeof(double));
-  a.block = std::make_unique<double[]>(doubles);
+  a.block = PluginBlock(doubles * sizeof(double));
+  if (!a.block) {
+    // Address room held for released arrays is given back first.
+    for (const void* old : released_.forget_all()) arrays_.erase(old);
+    a.block = PluginBlock(doubles * sizeof(double));
+  }
+  if (!a.block) return nullptr;
   a.bytes = doubles * sizeof(double);
   a.count = count;
   a.unit = unit;
@@ -137,13 +144,15 @@ Display::Release Display::release_array(const void* array, std::string* what) {
   if (it == arrays_.end()) return Release::kNotAnArray;
   *what = it->second.what;
   if (it->second.released) return Release::kReleasedBefore;
-  // The memory stays with the host until the session ends, so that the
-  // address is not given out again and a second release is recognised.
-  // Its contents are spoilt for a plug-in that keeps reading it: every
-  // number not a number, every address one that faults.
+  // The block stays with the host, so that the address is not given out
+  // again and a second release is recognised (a large one only its
+  // addresses, within the reserve's bound). Its contents are spoilt for a
+  // plug-in that keeps reading it.
   Array& a = it->second;
-  std::memset(a.block.get(), 0xFF, a.bytes);
+  a.block.spoil();
   a.released = true;
+  if (a.block.own_pages())
+    for (const void* old : released_.keep(array, a.bytes)) arrays_.erase(old);
   return Release::kReleased;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/plugin_memory.h"
 #include "model/model.h"
 #include "view/output.h"
 
@@ -94,7 +95,7 @@ class Display {
   TevPoint3d* new_point_array(const std::vector<Vec3>& points, std::string what);
   // An array of `count` elements (`unit`: "surfaces") in a zeroed block
   // of `bytes`, which also holds whatever the elements point to; 8-byte
-  // aligned.
+  // aligned. Null when the host has no memory for it.
   void* new_array(size_t bytes, int count, std::string what, const char* unit);
   enum class Release { kReleased, kReleasedBefore, kNotAnArray };
   // Releases the array that starts at the address.
@@ -111,7 +112,7 @@ class Display {
 
  private:
   struct Array {
-    std::unique_ptr<double[]> block;
+    PluginBlock block;
     size_t bytes = 0;
     int count = 0;
     const char* unit = "points";
@@ -128,6 +129,7 @@ class Display {
   std::map<const void*, Selection*> selection_of_;
   std::vector<TevSelection> pick_;
   std::map<const void*, Array> arrays_;
+  ReleasedReserve released_;  // released arrays of pages of their own
   int array_order_ = 0;
 };
 

@@ -4,8 +4,10 @@
 // own status. The plug-in is tests/host/crash_plugin.cpp; each button of
 // its menu fails another way.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,7 @@ struct CrashCase {
   const char* button;
   const char* fault;      // the report's first line holds this
   const char* last_call;  // the line about the last host call
+  bool watched = false;   // run with the watchdog (--timeout 3)
 };
 
 TEST(HostGuard, ACrashInAButtonActionIsReportedAndTheSessionEndsCleanly) {
@@ -75,10 +78,32 @@ TEST(HostGuard, ACrashInAButtonActionIsReportedAndTheSessionEndsCleanly) {
        "host: the last host call: TevMenuProcess("},
       {"bad_pointer", "host: the plug-in crashed: SIGSEGV (a bad memory access at 0x10, near null)",
        "host: the fault came inside the host call TevMessageDisplay(...), at what the plug-in passed to it"},
+      {"breakpoint", "host: the plug-in crashed: SIGTRAP (a breakpoint) in the action of crash breakpoint",
+       "host: the last host call: TevMenuProcess("},
+      {"bad_system_call", "host: the plug-in crashed: SIGSYS (a bad system call) in the action of crash",
+       "host: the last host call: TevMenuProcess("},
+      {"file_too_large", "host: the plug-in crashed: SIGXFSZ (a file grew beyond the size limit) in the action",
+       "host: the last host call: TevMenuProcess("},
+      // A plug-in that ends the process ends only its call.
+      {"exit", "host: the plug-in ended the process (exit 0) in the action of crash exit (crash_plugin.so+0x",
+       "host: the last host call: TevMenuProcess("},
+      {"exit3", "host: the plug-in ended the process (exit 3) in the action of crash exit3",
+       "host: the last host call: TevMenuProcess("},
+      // One that does not return is broken off by the watchdog.
+      {"loop",
+       "host: the plug-in did not return: no return within 3 seconds (--timeout) in the action of crash loop "
+       "(crash_plugin.so+0x",
+       "host: the last host call: TevMenuProcess(", true},
+      // One that calls the host for ever: broken off as that call returns.
+      {"busy",
+       "host: the plug-in did not return: no return within 3 seconds (--timeout) in the action of crash busy",
+       "host: the last host call: TevMdlCurrentGet(&model) -> 0", true},
   };
   for (const CrashCase& c : cases) {
     SCOPED_TRACE(c.button);
-    CrashRun run("menubar crash\nchoose " + std::string(c.button) + "\nchoose QUIT\n");
+    std::vector<std::string> watchdog;
+    if (c.watched) watchdog = {"--timeout", "3"};
+    CrashRun run("menubar crash\nchoose " + std::string(c.button) + "\nchoose QUIT\n", watchdog);
     const tevtest::ChildResult& r = run.result;
     ASSERT_TRUE(r.exited) << "the host itself must not die: signal " << r.signal << "\n" << r.out << r.err;
     EXPECT_EQ(r.exit_code, kCrashed) << r.out << r.err;
@@ -94,7 +119,9 @@ TEST(HostGuard, ACrashInAButtonActionIsReportedAndTheSessionEndsCleanly) {
                                "host: wrote the picture \"picture.svg\"",
                            });
     EXPECT_EQ(r.out.find("step: choose QUIT"), std::string::npos) << "no step after the crash";
-    EXPECT_NE(r.err.find("tevhost: the plug-in crashed in "), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.find("tevhost: the plug-in crashed in ") != std::string::npos ||
+                r.err.find("tevhost: the plug-in ended the process in ") != std::string::npos)
+        << r.err;
     EXPECT_EQ(run.picture.substr(run.picture.size() - 7), "</svg>\n") << "the picture is written whole";
   }
 }
@@ -126,6 +153,7 @@ TEST(HostGuard, ACrashAtStartUpEndsTheRunWithoutAShutdown) {
                              "host: the plug-in crashed: SIGSEGV (a bad memory access at 0x0, near null) in "
                              "user_initialize_plus, called with 0, 0, \"21\", \"1999430\"",
                              "host: the last host call: tevdev_pass_version_info(211999430) -> 1",
+                             "host: the plug-in is not called again; the session ends",
                              "host: wrote the picture \"picture.svg\"",
                          });
   EXPECT_EQ(r.out.find("user_terminate_plus"), std::string::npos)
@@ -146,6 +174,8 @@ TEST(HostGuard, ASecondCrashAtShutdownIsReportedToo) {
                       "host: shutdown: calling user_terminate_plus",
                       "host: the plug-in crashed again: SIGSEGV (a bad memory access at 0x0, near null) in "
                       "user_terminate_plus",
+                      // Its last host call was made in the session, not in this callback.
+                      "host: no host call in this callback",
                       "host: user_terminate_plus returned -1",
                       "host: wrote the picture",
                   });
@@ -183,6 +213,181 @@ TEST(HostGuard, AMessageAskingForMoreValuesThanTheCallPassedIsNoted) {
   expect_in_order(r.out, {"note: TevMessageDisplay: message \"Two\": value 2 (%f) is not an address the host "
                           "can read; the message may ask for more values than the call passed\n",
                           "message: Two: 1.500000 and %f\n", "menu: crash short_values returned -30\n"});
+}
+
+TEST(HostGuard, AStrayValueWordIntoThePluginsStackIsReadPastTheSanitizer) {
+  // What the second value is depends on the build; that the host reads
+  // it, shows the message and goes on does not.
+  CrashRun run("menubar crash\nchoose stray_values\nchoose QUIT\n");
+  const tevtest::ChildResult& r = run.result;
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  expect_in_order(r.out, {"message: Two: 1.500000 and ", "menu: crash stray_values returned", "menu: crash QUIT"});
+}
+
+// The line of the text that begins with the prefix, or "" when none does.
+std::string line_starting(const std::string& text, const std::string& prefix) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, prefix.size(), prefix) == 0) return text.substr(at, end - at);
+    at = end + 1;
+  }
+  return {};
+}
+
+TEST(HostGuard, TheReportNamesTheFaultingInstructionAndItsFunction) {
+  struct Case {
+    const char* button;
+    const char* line;      // the line that begins so
+    const char* function;  // ends so: the function of the plug-in's symbols
+  };
+  const Case cases[] = {
+      {"overflow", "host: the fault is at crash_plugin.so+0x", " (recurse)"},
+      {"divide", "host: the fault is at crash_plugin.so+0x", " (divide_action)"},
+      {"exit", "host: exit was called at crash_plugin.so+0x", " (exit_action)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    CrashRun run("menubar crash\nchoose " + std::string(c.button) + "\n");
+    const std::string line = line_starting(run.result.out, c.line);
+    ASSERT_FALSE(line.empty()) << run.result.out;
+    EXPECT_EQ(line.substr(line.size() - std::strlen(c.function)), c.function) << line;
+  }
+}
+
+TEST(HostGuard, WhereTheHostCannotGoOnItReportsWithoutAllocatingAndEnds) {
+  // After the C library stopped the process on a heap it found corrupt
+  // (with a thread running, it holds its lock), or after a fault on a
+  // thread of the plug-in, the report is all that is written; what the
+  // transcript held reaches standard output even when it was kept for
+  // --record.
+  struct Case {
+    const char* button;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"heap",
+       "host: the plug-in crashed: SIGABRT (abort was called) by the C library itself (a heap it found "
+       "corrupt, or a failed check) in the action of crash heap (crash_plugin.so+0x"},
+      {"thread_fault",
+       "host: the plug-in crashed: SIGSEGV (a bad memory access at 0x0, near null) in a thread of the plug-in, "
+       "at crash_plugin.so+0x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator finds the block handed back twice first.
+    if (std::strcmp(c.button, "heap") == 0) continue;
+#endif
+    CrashRun run("menubar crash\nchoose " + std::string(c.button) + "\nchoose QUIT\n", {"--record", "r.txt"});
+    const tevtest::ChildResult& r = run.result;
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out << r.err;
+    EXPECT_EQ(r.exit_code, kCrashed) << r.out << r.err;
+    expect_in_order(r.out, {"host: start-up succeeded", "menu: crash " + std::string(c.button) + " chosen",
+                            c.report, "host: the host cannot go on; it ends here\n"});
+    EXPECT_EQ(r.out.find("step: choose QUIT"), std::string::npos);
+    EXPECT_NE(r.err.find(std::string("tevhost: ") + (c.report + 6)), std::string::npos) << r.err;
+  }
+}
+
+TEST(HostGuard, ThePluginsGlobalConstructorsAndDestructorsRunUnderTheGuard) {
+  struct Case {
+    const char* when;
+    int status;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"construct",
+       kCrashed,
+       {"host: the plug-in crashed: SIGSEGV (a bad memory access at 0x0, near null) in the plug-in's global "
+        "constructors, as it is loaded",
+        "host: the last host call: none", "host: the plug-in is not called again; the session ends",
+        "host: wrote the picture"}},
+      {"construct_throw",
+       kCrashed,
+       {"host: the plug-in crashed: SIGABRT (abort was called) in the plug-in's global constructors, as it is "
+        "loaded",
+        "host: wrote the picture"}},
+      // A global that calls the host in its destructor: the session is over.
+      {"destruct",
+       0,
+       {"host: user_terminate_plus returned", "note: TevArrayFree is called after the session ended; refused",
+        "crash: the destructor asked the host: -8", "host: wrote the picture"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    CrashAt at(c.when);
+    CrashRun run("menubar crash\nchoose QUIT\n");
+    const tevtest::ChildResult& r = run.result;
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out << r.err;
+    EXPECT_EQ(r.exit_code, c.status) << r.out << r.err;
+    expect_in_order(r.out, c.lines);
+    if (c.status == kCrashed) {
+      EXPECT_EQ(r.out.find("user_initialize_plus"), std::string::npos);
+    }
+  }
+}
+
+TEST(HostGuard, CallsIntoThePluginNestedWithoutEndAreRefusedBeyondALimit) {
+  CrashRun run("menubar crash\nchoose recurse\nchoose QUIT\n");
+  const tevtest::ChildResult& r = run.result;
+  ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  expect_in_order(r.out, {"note: action of TevSolidFeatVisit is not called: the calls into the plug-in are "
+                          "nested 64 deep, through host calls that call back; the host refuses to go deeper\n",
+                          "crash: the endless visit returned -1\n", "menu: crash QUIT chosen",
+                          "host: wrote the picture"});
+}
+
+TEST(HostGuard, ARunWhoseCallEndedTheProcessIsRecordedAndCompared) {
+  // --record writes the whole transcript; --expect compares it (the same
+  // run: no difference) and the run still ends as after a crash.
+  CrashRun recorded("menubar crash\nchoose exit\n", {"--record", "r.txt"});
+  EXPECT_EQ(recorded.result.exit_code, kCrashed) << recorded.result.err;
+  const std::string transcript = tevtest::read_file(recorded.dir / "r.txt");
+  expect_in_order(transcript, {"host: the plug-in ended the process (exit 0)", "host: shutdown: calling",
+                               "host: wrote the picture"});
+  tevtest::TempDir other{"crash_expect"};
+  tevtest::write_file(other / "e.txt", transcript);
+  CrashRun same("menubar crash\nchoose exit\n", {"--expect", (other / "e.txt")});
+  EXPECT_EQ(same.result.exit_code, kCrashed);
+  EXPECT_EQ(same.result.err.find("differs"), std::string::npos) << same.result.err;
+  tevtest::write_file(other / "e.txt", "host: another run\n");
+  CrashRun differs("menubar crash\nchoose exit\n", {"--expect", (other / "e.txt")});
+  EXPECT_EQ(differs.result.exit_code, kCrashed);
+  EXPECT_NE(differs.result.err.find("the transcript differs from"), std::string::npos) << differs.result.err;
+}
+
+TEST(HostGuard, ASecondCtrlCOrSigtermNamesTheCallThatRuns) {
+  tevtest::TempDir dir{"crash_signal"};
+  tevtest::write_file(dir / "s.txt", "menubar crash\nchoose loop\n");
+  const std::vector<std::string> args = {"--base-dir", hosttest::source_dir() + "/crash_text", "--script", "s.txt",
+                                         plugin_path("crash_plugin")};
+  {
+    tevtest::RunningHost host(args, dir.path());
+    ASSERT_TRUE(host.wait_for("menu: crash loop chosen; its action runs\n", 60)) << host.finish().out;
+    host.signal(SIGINT);
+    host.wait_for("never printed", 1);  // the first is taken before the second comes
+    host.signal(SIGINT);
+    tevtest::ChildResult r = host.finish();
+    EXPECT_FALSE(r.exited);
+    EXPECT_EQ(r.signal, SIGINT);
+    EXPECT_NE(r.out.find("host: interrupted a second time (Ctrl-C) while the plug-in ran the action of crash loop"),
+              std::string::npos)
+        << r.out;
+  }
+  {
+    // The transcript kept for --record reaches standard output.
+    std::vector<std::string> recorded = args;
+    recorded.insert(recorded.begin(), {"--record", "r.txt"});
+    tevtest::RunningHost host(recorded, dir.path());
+    host.wait_for("never printed", 6);  // start-up done, the loop running
+    host.signal(SIGTERM);
+    tevtest::ChildResult r = host.finish();
+    EXPECT_EQ(r.signal, SIGTERM);
+    expect_in_order(r.out, {"host: loaded plug-in crash_plugin.so", "host: ended from outside (SIGTERM)"});
+  }
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // A plug-in written without the client library that asks for the current
 // part's face meshes at start-up (TevPartTessellate), goes through every
 // record as a plug-in that draws or exports them would, says what it
-// found, and releases the array.
+// found, and releases the array. With TESS_REPEAT=N it then asks for them
+// and releases them N times more, and says how far the process's memory
+// grew over those calls against one call's array.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "plugin_entry.h"
 #include "tev/tev_host.h"
@@ -35,6 +39,37 @@ bool turns_with_normals(const TevSurfaceTessellation& r, const int* t) {
     if (turn[0] * n[0] + turn[1] * n[1] + turn[2] * n[2] <= 0) return false;
   }
   return true;
+}
+
+// The process's resident memory in KiB (VmRSS of /proc/self/status).
+long resident_kib() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+  std::fclose(status);
+  return kib;
+}
+
+// Asks for the meshes and releases them `times` times; prints the memory.
+void repeat(TevWord ctx, TevMdl part, long times, long array_bytes) {
+  const auto tessellate = HOST(TevPartTessellate, int (*)(TevWord, TevMdl, double, double, int,
+                                                          TevSurfaceTessellation**));
+  const auto release = HOST(TevArrayFree, int (*)(TevWord, void*));
+  long first = -1, highest = -1, failed = 0;
+  for (long i = 0; i < times; ++i) {
+    TevSurfaceTessellation* meshes = nullptr;
+    failed += tessellate(ctx, part, 0.1, 0.5, 0, &meshes) != 0 || release(ctx, &meshes) != 0 ? 1 : 0;
+    const long now = resident_kib();
+    if (first < 0) first = now;
+    if (now > highest) highest = now;
+  }
+  std::printf("tess: %ld calls more, %ld failed; one call's array %ld KiB; memory after the first %ld KiB, "
+              "at most %ld KiB: grew by %.2f arrays\n",
+              times, failed, array_bytes / 1024, first, highest,
+              static_cast<double>(highest - first) * 1024 / static_cast<double>(array_bytes));
 }
 
 }  // namespace
@@ -83,6 +118,8 @@ extern "C" TEV_EXPORT int user_initialize_plus(TevWord, TevWord, const char*, co
       "tess: %ld corners outside their surface's points, %ld triangles turned against their normals\n",
       outside, turned);
   std::printf("tess: released %d\n", HOST(TevArrayFree, int (*)(TevWord, void*))(ctx, &meshes));
+  if (const char* times = std::getenv("TESS_REPEAT"))
+    repeat(ctx, part, std::atol(times), 24L * surfaces + 48L * points + 12L * triangles);
   return 0;
 }
 

@@ -4,6 +4,8 @@
 // triangles; the array is released with TevArrayFree like the edges'
 // tessellations, and a leak is reported. Bad input gets
 // TEV_TK_BAD_INPUTS and a note.
+#include <signal.h>
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "geom_fixture.h"
 #include "model/model_json.h"
 #include "paths.h"
+#include "support/child.h"
 #include "support/expect.h"
 #include "support/temp_dir.h"
 #include "tev/tev_status.h"
@@ -110,6 +113,26 @@ TEST_F(TessellateApi, ReleasedLikeEveryArrayAndReportedWhenKept) {
        "note: TevArrayFree: array 2, the tessellation of the part was released before",
        "host: 2 arrays given to the plug-in, 1 never released through TevArrayFree",
        "note: leak: array 1, the tessellation of the part (10 surfaces) was never released"});
+}
+
+TEST_F(TessellateApi, ALargeReleasedArrayGivesItsMemoryBackAndFaultsWhenRead) {
+  // A megabyte: pages of its own, which go back to the system on release
+  // while the address stays taken.
+  void* big = host().display().new_array(1 << 20, 1, "array 1, a large one", "points");
+  ASSERT_NE(big, nullptr);
+  static_cast<volatile char*>(big)[12345] = 1;
+  void* slot = big;
+  ASSERT_EQ(api::TevArrayFree(ctx, &slot), 0);
+  slot = big;
+  EXPECT_EQ(api::TevArrayFree(ctx, &slot), TEV_TK_BAD_INPUTS) << "a second release is still recognised";
+  EXPECT_NE(transcript().find("note: TevArrayFree: array 1, a large one was released before"), std::string::npos)
+      << transcript();
+  tevtest::ChildResult read = tevtest::run_in_child([&] {
+    volatile char c = static_cast<volatile char*>(big)[12345];
+    (void)c;
+  });
+  EXPECT_FALSE(read.exited);
+  EXPECT_EQ(read.signal, SIGSEGV) << "reading a released large array faults";
 }
 
 TEST_F(TessellateApi, AModelWithoutMeshesGetsEmptyRecordsAndANote) {

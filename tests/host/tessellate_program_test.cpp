@@ -1,14 +1,20 @@
 // A plug-in asks for the face meshes of a real part through the host's
 // table: the STEP plate of the converter's tests, converted by the real
 // converter. The plug-in gets every surface with the mesh the host's model
-// file holds, well formed, and releases the array.
+// file holds, well formed, and releases the array; released arrays give
+// their memory back.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <rapidjson/document.h>
 #include <string>
 
 #include "paths.h"
+#include "support/child.h"
 #include "support/run_host.h"
+#include "support/temp_dir.h"
 
 using hosttest::plugin_path;
 using tevtest::run_host;
@@ -55,6 +61,32 @@ TEST(HostPartTessellation, APartWithoutMeshesSaysSo) {
       << r.out;
   EXPECT_NE(r.out.find("note: TevPartTessellate: 10 of the 10 surfaces have no mesh"), std::string::npos)
       << r.out;
+}
+
+TEST(HostPartTessellation, ReleasedMeshesGiveTheirMemoryBack) {
+  // A plate of 2,566 faces: each call hands out about 2 MB of meshes. The
+  // host's memory over many calls that each release their array stays
+  // within a few times one array (it grew by one array a call when
+  // released arrays were kept).
+  tevtest::TempDir dir{"tess_memory"};
+  const std::string part = dir / "plate.brep";
+  tevtest::ChildResult made = tevtest::run_in_child([&] {
+    execl(TEVHOST_MAKE_LARGE_PART, TEVHOST_MAKE_LARGE_PART, part.c_str(), "32", static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  ASSERT_TRUE(made.exited && made.exit_code == 0) << made.err;
+  setenv("TESS_REPEAT", "25", 1);
+  tevtest::ChildResult r = run_host({"--model", part, "--strict", plugin_path("tess_plugin")});
+  unsetenv("TESS_REPEAT");
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  const size_t at = r.out.find("tess: 25 calls more, 0 failed; one call's array ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const size_t grew = r.out.find("grew by ", at);
+  ASSERT_NE(grew, std::string::npos);
+  EXPECT_LT(std::atof(r.out.c_str() + grew + 8), 3.0) << r.out.substr(at);
+  EXPECT_NE(r.out.find("host: 26 arrays given to the plug-in, all released through TevArrayFree"),
+            std::string::npos);
 }
 
 }  // namespace
