@@ -1,10 +1,14 @@
 #include "run/part_file.h"
 
+// Running the converter is POSIX; the Windows host has its own form of
+// part_converter and convert_part (part_convert_win32.cpp).
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -32,6 +36,7 @@ bool ends_with_json(const std::string& path) {
   return end == ".json";
 }
 
+#ifndef _WIN32
 // Passes the converter's lines on as the host's, as they come.
 class LineRelay {
  public:
@@ -68,6 +73,7 @@ std::string signal_text(int number) {
   const char* name = sigabbrev_np(number);
   return "signal " + std::to_string(number) + (name ? std::string(" (SIG") + name + ")" : "");
 }
+#endif
 
 }  // namespace
 
@@ -86,6 +92,7 @@ bool is_part_file(const std::string& path) {
   return s.empty() || s[0] != '{';
 }
 
+#ifndef _WIN32
 std::string part_converter() {
   const char* named = std::getenv("TEVHOST_IMPORT");
   if (named != nullptr && *named != '\0') return named;
@@ -187,5 +194,7 @@ bool convert_part(const std::string& path, std::string* text, std::string* error
   }
   return false;
 }
+
+#endif
 
 }  // namespace tevhost
