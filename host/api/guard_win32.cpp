@@ -144,7 +144,9 @@ bool run_guarded(const std::function<int()>& invoke, int* result, Fault* fault) 
   if (setjmp(here) != 0) {
     g_active = outer;
     g_thread = outer_thread;
-    *fault = Fault{g_signal, g_address, {}};
+    *fault = Fault{};
+    fault->signal = g_signal;
+    fault->address = g_address;
     return false;
   }
   g_thread = GetCurrentThreadId();
