@@ -17,8 +17,9 @@ wine_check=(bash cmake/tevkit-wine --check)
 for preset in "${presets[@]}"; do
   echo "=== $preset"
   if [ "$preset" = parity ]; then
-    # Needs both builds and Wine.
-    if ! "${wine_check[@]}"; then continue; fi
+    # Needs both builds and Wine (the win32 part has said why when there is
+    # none).
+    if ! "${wine_check[@]}" 2>/dev/null; then continue; fi
     for p in i386 win32; do
       [ -f "build/$p/CMakeCache.txt" ] || cmake --preset "$p" >/dev/null
       cmake --build --preset "$p" -j "$jobs" --target tevhost sample >/dev/null
