@@ -4,8 +4,9 @@
 #   lib/cmake/TevKit/                 the CMake package (find_package(TevKit)),
 #                                     tevkit_add_plugin, tevkit_add_session_test,
 #                                     and the toolchain file to configure with
-#   bin/tevhost, bin/tevhost-run      the test host (Linux SDK), and the line
-#                                     that runs it, under qemu-i386 where needed
+#   bin/tevhost, bin/tevhost-run      the test host (tevhost.exe in the Windows
+#                                     SDK), and the line that runs it, under
+#                                     qemu-i386 or Wine where needed
 #   share/tevkit/sample/              the sample plug-in with its text tree and
 #                                     session, as an example, and its sources,
 #                                     which build there against the SDK
@@ -85,7 +86,13 @@ function(_tevkit_install_programs)
   endif()
   if(TARGET tevhost)
     install(TARGETS tevhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(PROGRAMS ${PROJECT_SOURCE_DIR}/cmake/tevhost-run DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # The Windows host runs directly on Windows and through Wine elsewhere.
+    if(TEVKIT_WIN32)
+      install(PROGRAMS ${PROJECT_SOURCE_DIR}/cmake/tevhost-run-wine DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME tevhost-run)
+    else()
+      install(PROGRAMS ${PROJECT_SOURCE_DIR}/cmake/tevhost-run DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
   endif()
   get_property(programs GLOBAL PROPERTY TEVKIT_HOST_PROGRAMS)
   if(programs)

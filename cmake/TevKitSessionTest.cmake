@@ -44,7 +44,7 @@ function(tevkit_add_session_test)
   endif()
   if(NOT TEVKIT_HOST_COMMAND)
     message(FATAL_ERROR "tevkit_add_session_test(${S_NAME}): this TevKit has no test host "
-                        "(it comes with the Linux SDK unless built with -DTEVKIT_HOST=OFF; session tests run there)")
+                        "(it comes with the SDK unless built with -DTEVKIT_HOST=OFF; session tests run there)")
   endif()
   if(TARGET ${S_PLUGIN})
     set(plugin $<TARGET_FILE:${S_PLUGIN}>)

@@ -1,19 +1,48 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the i386 build, the same build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the checks of the
-# 32-bit Windows DLL, and a bounded run of every fuzz target (fuzz).
-# Give preset names to run only those.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the 32-bit Windows build
+# (its checks, and under Wine its unit tests, its test host and the sample
+# DLL), a bounded run of every fuzz target (fuzz), and the two builds held
+# against each other (parity: the same sessions from sample.so and
+# sample.dll). Give preset names to run only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(i386 i386-asan win32 fuzz)
+[ ${#presets[@]} -gt 0 ] || presets=(i386 i386-asan win32 fuzz parity)
 jobs=$(nproc)
+wine_check=(bash cmake/tevkit-wine --check)
 
 for preset in "${presets[@]}"; do
   echo "=== $preset"
+  if [ "$preset" = parity ]; then
+    # Needs both builds and Wine (the win32 part has said why when there is
+    # none).
+    if ! "${wine_check[@]}" 2>/dev/null; then continue; fi
+    for p in i386 win32; do
+      [ -f "build/$p/CMakeCache.txt" ] || cmake --preset "$p" >/dev/null
+      cmake --build --preset "$p" -j "$jobs" --target tevhost sample >/dev/null
+    done
+    cmake --build --preset i386 -j "$jobs" --target tevhost_import >/dev/null
+    bash tests/parity/parity.sh . build/i386 build/win32 build/parity
+    continue
+  fi
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  if [ "$preset" = win32 ]; then
+    # The checks of the files always run; what runs under Wine only where
+    # this machine runs 32-bit Windows programs (the check says why not).
+    if ! "${wine_check[@]}"; then
+      ctest --preset win32 -j "$jobs" -LE wine
+      continue
+    fi
+    ctest --preset win32 -j "$jobs"
+    # The unit tests' own count, from their GoogleTest summaries.
+    count=$(grep -ho '^\[  PASSED  \] [0-9]* test' build/win32/Testing/Temporary/LastTest.log |
+            awk '{n += $4} END {print n + 0}')
+    echo "win32: $count unit tests passed under Wine"
+    continue
+  fi
   ctest --preset "$preset" -j "$jobs"
 done

@@ -30,9 +30,11 @@ std::u16string to_wide(const std::string& narrow) {
   return std::u16string(dst.begin(), dst.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+// The units of a u16string are TevWchar on both platforms (char16_t on
+// Linux, the 16-bit wchar_t on Windows).
 std::string to_narrow(const std::u16string& wide) {
   std::vector<char> dst(3 * wide.size() + 1, '\x55');
-  tevfuzz::check(wstostr(dst.data(), wide.c_str()) == dst.data(), "wstostr did not return its destination");
+  tevfuzz::check(wstostr(dst.data(), reinterpret_cast<const TevWchar*>(wide.c_str())) == dst.data(), "wstostr did not return its destination");
   const size_t n = strnlen(dst.data(), dst.size());
   tevfuzz::check(n < dst.size(), "wstostr left no terminator");
   return std::string(dst.data(), n);
@@ -81,7 +83,7 @@ void euc_routines(const std::string& narrow, const std::u16string& wide) {
   std::vector<TevWchar> units(narrow.size() + 1);
   tevfuzz::check(euc_str_to_unicode_str(units.data(), narrow.c_str()) == units.data(), "no destination back");
   std::vector<char> bytes(3 * wide.size() + 1);
-  tevfuzz::check(unicode_str_to_euc_str(bytes.data(), wide.c_str()) == bytes.data(), "no destination back");
+  tevfuzz::check(unicode_str_to_euc_str(bytes.data(), reinterpret_cast<const TevWchar*>(wide.c_str())) == bytes.data(), "no destination back");
   for (size_t i = 0; i + 1 < narrow.size(); i += 2) {
     unsigned char a = static_cast<unsigned char>(narrow[i]) % 0x5E + 0x21;
     unsigned char b = static_cast<unsigned char>(narrow[i + 1]) % 0x5E + 0x21;

@@ -15,7 +15,7 @@ namespace tevhost {
 
 class MemoryMap {
  public:
-  // The map as it is now (read from /proc/self/maps). Without a map every
+  // The map as it is now (/proc/self/maps; on Windows, VirtualQuery). Without a map every
   // address counts as readable data.
   static MemoryMap current();
 

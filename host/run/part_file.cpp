@@ -1,10 +1,14 @@
 #include "run/part_file.h"
 
+// Running the converter is POSIX; the Windows host has its own form of
+// part_converter and convert_part (part_convert_win32.cpp).
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +40,7 @@ bool ends_with_json(const std::string& path) {
   return end == ".json";
 }
 
+#ifndef _WIN32
 // Passes the converter's lines on as the host's, as they come. A line
 // about the file `from` (a temporary copy of the part), when there is
 // one, is about `to`.
@@ -101,6 +106,7 @@ std::string signal_text(int number) {
   const char* name = sigabbrev_np(number);
   return "signal " + std::to_string(number) + (name ? std::string(" (SIG") + name + ")" : "");
 }
+#endif
 
 }  // namespace
 
@@ -124,6 +130,7 @@ bool is_part_file(const std::string& path) {
   return !is_model_text(path, std::string_view(head, n));
 }
 
+#ifndef _WIN32
 std::string part_converter() {
   const char* named = std::getenv("TEVHOST_IMPORT");
   if (named != nullptr && *named != '\0') return named;
@@ -312,5 +319,6 @@ bool convert_part_bytes(const std::string& bytes, const std::string& name, std::
   }
   return run_converter(copy.path(), name, text, error);
 }
+#endif
 
 }  // namespace tevhost

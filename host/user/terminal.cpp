@@ -1,11 +1,11 @@
 #include "user/terminal.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/input_wait.h"
 #include "base/text_util.h"
 #include "user/listing.h"
 
@@ -89,9 +89,8 @@ int TerminalSource::next_byte() {
     // Waits in short steps, so that Ctrl-C is seen even when it came just
     // before the wait began.
     if (interrupt_ != nullptr && *interrupt_ != 0) return EOF;
-    pollfd ready{in_, POLLIN, 0};
-    int n = poll(&ready, 1, 100);
-    if (n == 0 || (n < 0 && errno == EINTR)) continue;
+    const int n = wait_for_input(in_, 100);
+    if (n == 0) continue;
     if (n < 0) return EOF;
     ssize_t got = read(in_, buffer_, sizeof buffer_);
     if (got < 0 && errno == EINTR) continue;
