@@ -2,7 +2,6 @@
 // the memory map asked in order (the map itself comes from the platform).
 #include "base/plugin_memory.h"
 
-<<<<<<< HEAD
 #include <sys/mman.h>
 
 #include <cstdio>
@@ -11,8 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-=======
->>>>>>> win
 namespace tevhost {
 
 MemoryMap::Kind MemoryMap::at(const void* address, size_t size) const {
