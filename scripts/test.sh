@@ -20,6 +20,11 @@ for preset in "${presets[@]}"; do
     # Needs both builds and Wine (the win32 part has said why when there is
     # none).
     if ! "${wine_check[@]}" 2>/dev/null; then continue; fi
+    [ -f build/win32/CMakeCache.txt ] || cmake --preset win32 >/dev/null
+    if ! grep -q '^TEVKIT_WIN32_HOST:BOOL=ON' build/win32/CMakeCache.txt; then
+      echo "parity: left out: the win32 build has no test host (configure it with -DTEVKIT_WIN32_HOST=ON)"
+      continue
+    fi
     for p in i386 win32; do
       [ -f "build/$p/CMakeCache.txt" ] || cmake --preset "$p" >/dev/null
       cmake --build --preset "$p" -j "$jobs" --target tevhost sample >/dev/null
