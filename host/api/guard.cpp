@@ -18,7 +18,6 @@
 #include <cstring>
 #include <exception>
 
-#include "api/capture.h"
 #include "base/exit_status.h"
 
 namespace tevhost {
@@ -170,6 +169,9 @@ TEVHOST_UNCHECKED void add_code_place(SafeText& text, std::uintptr_t code) {
   }
 }
 
+// Set by the run layer (set_last_words).
+void (*g_last_words)() = nullptr;
+
 // The last words where the host cannot go on: the report on the
 // transcript and on standard error, then what was kept of the transcript
 // on the real standard output.
@@ -179,7 +181,7 @@ TEVHOST_UNCHECKED void write_last_report(const SafeText& what) {
   write_fd(STDOUT_FILENO, line.c_str(), line.size());
   const char* const end = "host: the host cannot go on; it ends here\n";
   write_fd(STDOUT_FILENO, end, std::strlen(end));
-  capture_copy_out();
+  if (g_last_words != nullptr) g_last_words();
   SafeText error;
   error.add("tevhost: ").add(what.c_str()).add("\n");
   write_fd(STDERR_FILENO, error.c_str(), error.size());
@@ -492,6 +494,8 @@ void plugin_called_exit(int status, std::uintptr_t caller) {
   g_code = caller;
   jump_back();
 }
+
+void set_last_words(void (*last_words)()) { g_last_words = last_words; }
 
 void set_fatal_stop_test(std::function<bool(int, std::uintptr_t)> is_fatal_stop) {
   g_is_fatal_stop = std::move(is_fatal_stop);

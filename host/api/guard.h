@@ -95,6 +95,12 @@ void exit_code_registered(void* dso, std::uintptr_t caller);
 void set_plugin_code_test(std::function<bool(std::uintptr_t address)> is_plugin_code);
 void* plugin_exit_code();
 
+// What the host does with its last words before the process ends from a
+// report it cannot go on from: the run layer hands the kept transcript to
+// the real standard output. Called from a signal handler: the function
+// may call only what a handler may. Null: nothing.
+void set_last_words(void (*last_words)());
+
 // The plug-in called abort itself (not the C library on its own).
 void plugin_called_abort();
 

@@ -65,6 +65,7 @@ Run::Run(Options options, Output& out) : options_(std::move(options)), out_(out)
   host_.name_addresses_with([this](const void* address) { return plugin_.describe(address); });
   catch_interrupt();
   set_watchdog(options_.timeout);
+  set_last_words(capture_copy_out);
   set_plugin_code_test([this](std::uintptr_t address) { return plugin_.contains(address); });
   // The library's fatal stop ends the process with its own status: exit(2)
   // from its stop function, or from anywhere in a plug-in without symbols.
@@ -76,6 +77,7 @@ Run::Run(Options options, Output& out) : options_(std::move(options)), out_(out)
 
 Run::~Run() {
   set_watchdog(0);
+  set_last_words(nullptr);
   set_plugin_code_test(nullptr);
   set_fatal_stop_test(nullptr);
 }
