@@ -200,6 +200,7 @@ int run(const Options& o) {
     note(notes.split_edges, "edges on more than two faces, written again for each further pair");
     note(notes.faces_without_mesh, "faces the mesher could not mesh, written without a mesh");
     note(notes.inner_faces, "faces inside a solid's material left out: no side of them is out of it");
+    note(notes.empty_solids, "solids without faces of their own left out");
     if (shown || o.stats)
       std::fprintf(stderr, "%s%s\n", prefix.c_str(), summary(part, progress->seconds(), bytes).c_str());
     return 0;

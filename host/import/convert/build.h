@@ -26,6 +26,7 @@ struct BuildNotes {
   int split_edges = 0;            // edges on more than two faces, written again for each further pair
   int faces_without_mesh = 0;
   int inner_faces = 0;  // faces inside a solid's material, material on both sides: left out
+  int empty_solids = 0;  // solids with no face of their own (none, or all in solids before): left out
 };
 
 // Fills in part's tolerance, mesh deflection, features, edges and surfaces,
