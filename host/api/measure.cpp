@@ -59,28 +59,38 @@ double gauss_length(const Curve& c, double a, double b) {
 }
 
 // Length is asked to this relative accuracy; the halving stops sooner
-// only where the halves agree to the rounding of their sums.
-constexpr double kLengthAccuracy = 1e-10;
+// only where the halves agree to the rounding of their sums, or to a
+// thousandth of the accuracy asked of the whole (a piece whose tangent
+// is mere rounding noise, where poles meet, never agrees better).
+constexpr double kLengthAccuracy = 1e-9;
+constexpr double kNoiseShare = 1e-3;
 // Rounding: sums of the ten quadrature values agree no closer than this
 // (relative), so asking for more would halve to no end.
 constexpr double kRoundingFloor = 64 * 2.220446049250313e-16;
 // The deepest halving, reached only near a corner or a cusp.
 constexpr int kMaxDepth = 40;
+// Pieces of the parameter (0 to 1) narrower than this are not halved: a
+// knot span that narrow (two knots a rounding apart) has its parameters
+// only a few doubles apart, and its halves never agree.
+constexpr double kFinestPiece = 1e-12;
 
 // The length over [a, b] of a smooth piece, given its five-point value
 // `whole`, halved until the halves agree with it within `tolerance` (the
 // absolute error this piece may add, shared out by parameter among its
-// halves) or to rounding. Five-point Gauss is exact to degree 9, so the
+// halves), within `floor` (an absolute agreement that is enough for any
+// piece), or to rounding. Five-point Gauss is exact to degree 9, so the
 // halves' error is about a thousandth of their disagreement with the
 // whole: that disagreement is taken off.
-double piece_length(const Curve& c, double a, double b, double whole, double tolerance, int depth) {
+double piece_length(const Curve& c, double a, double b, double whole, double tolerance, double floor,
+                    int depth) {
   const double mid = (a + b) / 2;
   const double left = gauss_length(c, a, mid), right = gauss_length(c, mid, b);
   const double both = left + right, change = both - whole;
-  if (depth >= kMaxDepth || std::fabs(change) <= std::max(tolerance, kRoundingFloor * std::fabs(both)))
+  if (depth >= kMaxDepth || b - a <= kFinestPiece ||
+      std::fabs(change) <= std::max({tolerance, floor, kRoundingFloor * std::fabs(both)}))
     return both + change / 1023;
-  return piece_length(c, a, mid, left, tolerance / 2, depth + 1) +
-         piece_length(c, mid, b, right, tolerance / 2, depth + 1);
+  return piece_length(c, a, mid, left, tolerance / 2, floor, depth + 1) +
+         piece_length(c, mid, b, right, tolerance / 2, floor, depth + 1);
 }
 
 struct Box {
@@ -309,8 +319,10 @@ double curve_length(const Curve& c) {
   double estimate = 0;
   for (size_t i = 0; i + 1 < ends.size(); ++i) estimate += first[i] = gauss_length(c, ends[i], ends[i + 1]);
   double sum = 0;
+  const double floor = kNoiseShare * kLengthAccuracy * estimate;
   for (size_t i = 0; i + 1 < ends.size(); ++i)
-    sum += piece_length(c, ends[i], ends[i + 1], first[i], kLengthAccuracy * estimate * (ends[i + 1] - ends[i]), 0);
+    sum += piece_length(c, ends[i], ends[i + 1], first[i], kLengthAccuracy * estimate * (ends[i + 1] - ends[i]),
+                        floor, 0);
   return sum;
 }
 

@@ -358,8 +358,8 @@ TEST_F(KindsApi, LengthsOfEllipsesAndBsplinesAgainstFinePolylines) {
 // double knot (a corner): their lengths against a reference integration
 // (many five-point Gauss pieces in every knot span, summed in long
 // double) to 1e-9 relative. Halving to a closer agreement than rounding
-// allows used to take seconds an edge; this must stay quick under any
-// emulator.
+// allows, or into a span of rounding noise, used to take seconds or
+// minutes an edge; this must stay quick under any emulator.
 TEST_F(KindsApi, LengthsOfLongBsplinesAgainstAReferenceIntegration) {
   // A little generator of its own, so the curves are the same everywhere.
   std::uint32_t seed = 12345;
@@ -392,15 +392,37 @@ TEST_F(KindsApi, LengthsOfLongBsplinesAgainstAReferenceIntegration) {
     }
     return text + "}";
   };
+  // And one as a converter wrote it: its first eight poles in one place,
+  // weights a rounding off 1, its first span 4e-8 wide. Its tangent there
+  // is mostly rounding noise, whose halves never agree.
+  const std::string stalled =
+      R"({"curve": "bspline", "degree": 8,
+         "poles": [[-80.884, -65.1713, 4], [-80.884, -65.1713, 4], [-80.884, -65.1713, 4], [-80.884, -65.1713, 4],
+         [-80.884, -65.1713, 4], [-80.884, -65.1713, 4], [-80.884, -65.1713, 4], [-80.884, -65.1713, 4],
+         [-80.884, -65.2457, 4], [-80.8839, -65.3208, 4.0063], [-80.8836, -65.3954, 4.0192], [-80.8832, -65.4685, 4.0384],
+         [-80.8827, -65.5392, 4.0638], [-80.8822, -65.6067, 4.0947], [-80.8816, -65.6703, 4.1305], [-80.8799, -65.8435, 4.2471],
+         [-80.8788, -65.9417, 4.3391], [-80.878, -66.0221, 4.442], [-80.8776, -66.0845, 4.5523], [-80.8777, -66.1291, 4.665],
+         [-80.8786, -66.1578, 4.7789], [-80.8801, -66.1713, 4.8911], [-80.8823, -66.1713, 5]],
+         "knots": [83.6613993513201, 83.6613993513201, 83.6613993513201, 83.6613993513201, 83.6613993513201,
+         83.6613993513201, 83.6613993513201, 83.6613993513201, 83.6613993513201, 83.6613993929205,
+         83.6613993929205, 83.6613993929205, 83.6613993929205, 83.6613993929205, 83.6613993929205,
+         83.6613993929205, 84.0400520881385, 84.0400520881385, 84.0400520881385, 84.0400520881385,
+         84.0400520881385, 84.0400520881385, 84.0400520881385, 84.7655501742753, 84.7655501742753,
+         84.7655501742753, 84.7655501742753, 84.7655501742753, 84.7655501742753, 84.7655501742753,
+         84.7655501742753, 84.7655501742753],
+         "weights": [1, 0.999999999999993, 1.00000000000003, 0.999999999999941, 1.00000000000007, 0.99999999999995,
+         1.00000000000002, 0.999999999999997, 1, 0.999999999999996, 1, 0.999999999999996,
+         1, 0.999999999999999, 1, 0.999999999999991, 1.00000000000004, 0.999999999999917,
+         1.0000000000001, 0.99999999999992, 1.00000000000004, 0.999999999999988, 1]})";
   const std::string edges[] = {curve_json(3, 60, false, false), curve_json(3, 60, true, false),
-                               curve_json(5, 40, true, true), curve_json(2, 80, false, true)};
+                               curve_json(5, 40, true, true), curve_json(2, 80, false, true), stalled};
   // A triangle of lines makes the face the model needs.
   std::string text = R"({"features": [{"type": 917}], "edges": [)";
   for (size_t i = 0; i < std::size(edges); ++i) text += edges[i] + ", ";
   text += R"({"curve": "line", "from": [0, 0, 0], "to": [1, 0, 0]}, {"curve": "line", "from": [1, 0, 0], "to": [0, 1, 0]},
     {"curve": "line", "from": [0, 1, 0], "to": [0, 0, 0]}],
     "surfaces": [{"feature": "F1", "kind": "plane", "origin": [0, 0, 0], "normal": [0, 0, 1],
-                  "contours": [["E5", "E6", "E7"]]}]})";
+                  "contours": [["E6", "E7", "E8"]]}]})";
   use_model(text);
   for (size_t i = 0; i < std::size(edges); ++i) {
     const tevhost::Curve& c = model().edges[i].curve;
