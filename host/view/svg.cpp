@@ -115,14 +115,32 @@ constexpr size_t kLegendLines = 20;
 // The legend's lines hold about this many characters.
 constexpr size_t kLegendChars = 54;
 
-// A place for the label of a face: inside its region where the face shows
-// (`shows`), as far from the region's outline and from labels placed before as a
+// The box a label's text takes on the picture, about its anchor (the
+// text is centred on it and sits 3 units below it, 9 units high).
+Box label_box(Point2 at, const std::string& text) {
+  const double half = 2.9 * static_cast<double>(text.size()) + 1;
+  Box b;
+  b.add({at.x - half, at.y - 4});
+  b.add({at.x + half, at.y + 5});
+  return b;
+}
+
+bool overlaps(const Box& a, const std::vector<Box>& others) {
+  for (const Box& b : others)
+    if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) return true;
+  return false;
+}
+
+// A place for the label `text` of a face: inside its region where the
+// face shows (`shows`), covering no label placed before (`taken`), as far
+// from the region's outline and from labels placed before as a
 // coarse grid finds, and at least `room` from them; else where a pick
 // lands, if that is in view (and fallback allowed). False when no place is
 // found.
 template <typename Shows>
 bool label_place(const Region& region, const Shows& shows, Point2 fallback, const std::vector<Point2>& placed,
-                 double room, double apart, bool use_fallback, Point2* place) {
+                 const std::vector<Box>& taken, const std::string& text, double room, double apart,
+                 bool use_fallback, Point2* place) {
   const Box& b = region.box();
   bool found = false;
   double best_score = room;  // below this the face is too thin to hold a label
@@ -131,7 +149,7 @@ bool label_place(const Region& region, const Shows& shows, Point2 fallback, cons
     for (int i = 1; i < kSteps; ++i)
       for (int j = 1; j < kSteps; ++j) {
         Point2 p{b.x0 + (b.x1 - b.x0) * i / kSteps, b.y0 + (b.y1 - b.y0) * j / kSteps};
-        if (!region.contains(p)) continue;
+        if (!region.contains(p) || overlaps(label_box(p, text), taken)) continue;
         double score = region.distance_to_edge(p);
         for (Point2 q : placed) score = std::min(score, std::hypot(p.x - q.x, p.y - q.y) - apart);
         if (score > best_score + 1e-9 && shows(p)) best_score = score, *place = p, found = true;
@@ -404,6 +422,7 @@ std::string svg_picture(const Model& m, const Display& display) {
   std::vector<bool> labelled(m.surfaces.size(), false);
   std::string labels;
   std::vector<Point2> placed;
+  std::vector<Box> taken;  // the boxes of the labels placed
   auto place_face = [&](size_t k, bool highlighted) {
     const FaceDraw& f = faces[k];
     // Where the face shows: its cells in the buffer, or its region where
@@ -424,10 +443,11 @@ std::string svg_picture(const Model& m, const Display& display) {
     // plate) still gets one where a pick lands.
     const bool large = region.area() > 64 * kThinRoom * kThinRoom;
     Point2 at{};
-    if (!label_place(region, shows, flat(v, f.label_at), placed, room, apart, !thin || highlighted || large,
-                     &at))
+    if (!label_place(region, shows, flat(v, f.label_at), placed, taken, m.surfaces[f.surface].name, room, apart,
+                     !thin || highlighted || large, &at))
       return;
     placed.push_back(at);
+    taken.push_back(label_box(at, m.surfaces[f.surface].name));
     labelled[f.surface] = true;
     labels += "<text class=\"label surface\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" +
               xml(m.surfaces[f.surface].name) + "</text>\n";
@@ -462,6 +482,20 @@ std::string svg_picture(const Model& m, const Display& display) {
       hidden.push_back(e.name), ++hidden_edges;
       continue;
     }
+    // Where the label at the middle would cover another, the nearest place
+    // along the edge in view where it covers none.
+    for (int k = 1; k < 20 && overlaps(label_box(at, e.name), taken); ++k) {
+      // 0.45, 0.55, 0.4, 0.6, ...
+      const double t = 0.5 + (k % 2 ? -1 : 1) * 0.05 * ((k + 1) / 2);
+      const Vec3 p = e.curve.point(t);
+      if (edge_point_seen(e, p) && !overlaps(label_box(flat(v, p), e.name), taken)) at = flat(v, p);
+    }
+    // Else just above or below the middle.
+    const Point2 middle = flat(v, mid);
+    for (double dy : {-10.0, 10.0, -20.0, 20.0})
+      if (overlaps(label_box(at, e.name), taken) && !overlaps(label_box({middle.x, middle.y + dy}, e.name), taken))
+        at = {middle.x, middle.y + dy};
+    taken.push_back(label_box(at, e.name));
     labels += "<text class=\"label edge\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" + xml(e.name) +
               "</text>\n";
   }
