@@ -76,8 +76,9 @@ TEST(HostModelOption, DumpedDemoPartReadsBackAsItself) {
   tevtest::ChildResult first = run_host({"--dump-model"});
   ASSERT_TRUE(first.exited);
   ASSERT_EQ(first.exit_code, 0) << first.err;
+  // Version 2: the demo part's faces have meshes.
   EXPECT_EQ(first.out.rfind(
-                "{\n  \"format\": \"tevhost-model\",\n  \"version\": 1,\n  \"name\": \"demo plate\"", 0),
+                "{\n  \"format\": \"tevhost-model\",\n  \"version\": 2,\n  \"name\": \"demo plate\"", 0),
             0u)
       << first.out;
   tevtest::write_file(dir / "demo.json", first.out);
