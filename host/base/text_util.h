@@ -31,6 +31,10 @@ const char* text_problem(const void* text, bool terminated, bool empty);
 // file", "PATH: cannot be read").
 bool read_text_file(const std::string& path, std::string* text, std::string* why);
 
+// Writes the whole text to the file (made or emptied first); false with
+// *why ("the file cannot be opened", "writing failed").
+bool write_text_file(const std::string& path, std::string_view text, std::string* why);
+
 // Calls `each(number, line)` for every line of the text (numbered from 1,
 // the line end dropped) until it returns false. Returns whether every line
 // was taken.

@@ -13,6 +13,45 @@
 
 namespace tevhost {
 
+void append_json_string(std::string* out, std::string_view s) {
+  std::string& text = *out;
+  text += '"';
+  for (char c : s) {
+    switch (c) {
+      case '"':
+        text += "\\\"";
+        break;
+      case '\\':
+        text += "\\\\";
+        break;
+      case '\b':
+        text += "\\b";
+        break;
+      case '\f':
+        text += "\\f";
+        break;
+      case '\n':
+        text += "\\n";
+        break;
+      case '\r':
+        text += "\\r";
+        break;
+      case '\t':
+        text += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char u[8];
+          std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned char>(c));
+          text += u;
+        } else {
+          text += c;
+        }
+    }
+  }
+  text += '"';
+}
+
 namespace {
 
 // A JSON text being written.
@@ -60,43 +99,7 @@ class Out {
   }
   void integer(long long v) { text += std::to_string(v); }
   void boolean(bool v) { text += v ? "true" : "false"; }
-  void string(std::string_view s) {
-    text += '"';
-    for (char c : s) {
-      switch (c) {
-        case '"':
-          text += "\\\"";
-          break;
-        case '\\':
-          text += "\\\\";
-          break;
-        case '\b':
-          text += "\\b";
-          break;
-        case '\f':
-          text += "\\f";
-          break;
-        case '\n':
-          text += "\\n";
-          break;
-        case '\r':
-          text += "\\r";
-          break;
-        case '\t':
-          text += "\\t";
-          break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            char u[8];
-            std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned char>(c));
-            text += u;
-          } else {
-            text += c;
-          }
-      }
-    }
-    text += '"';
-  }
+  void string(std::string_view s) { append_json_string(&text, s); }
   void point(const Vec3& p) {
     text += '[';
     for (int i = 0; i < 3; ++i) {

@@ -224,17 +224,9 @@ std::string svg_picture(const Model& m, const Display& display) {
   v.ox = kMargin + ((kDrawWidth - 2 * kMargin) - v.scale * w) / 2 - v.scale * x0;
   v.oy = top + ((kDrawHeight - top - kMargin) - v.scale * h) / 2 - v.scale * y0;
 
-  // Colours of highlighted surfaces and edges: an item's own highlight,
-  // else its feature's.
-  std::vector<int> surface_colour(m.surfaces.size(), -1), edge_colour(m.edges.size(), -1);
-  for (const Highlight& hl : display.highlights())
-    if (hl.item.kind == Model::ItemKind::kFeature) {
-      for (int s : m.features[hl.item.index].surfaces) surface_colour[s] = hl.colour;
-    }
-  for (const Highlight& hl : display.highlights()) {
-    if (hl.item.kind == Model::ItemKind::kSurface) surface_colour[hl.item.index] = hl.colour;
-    if (hl.item.kind == Model::ItemKind::kEdge) edge_colour[hl.item.index] = hl.colour;
-  }
+  HighlightColours highlighted = highlight_colours(m, display);
+  const std::vector<int>& surface_colour = highlighted.surfaces;
+  const std::vector<int>& edge_colour = highlighted.edges;
 
   const std::vector<FaceDraw> faces = picture::draw_faces(m, v, fine);
   const Cover cover(faces);
@@ -625,19 +617,10 @@ std::string svg_picture(const Model& m, const Display& display) {
 }
 
 bool write_svg_file(const std::string& path, const Model& model, const Display& display, std::string* error) {
-  std::string text = svg_picture(model, display);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    *error = "cannot write the picture " + quoted(path) + ": the file cannot be opened";
-    return false;
-  }
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) {
-    *error = "cannot write the picture " + quoted(path) + ": writing failed";
-    return false;
-  }
-  return true;
+  std::string why;
+  if (write_text_file(path, svg_picture(model, display), &why)) return true;
+  *error = "cannot write the picture " + quoted(path) + ": " + why;
+  return false;
 }
 
 }  // namespace tevhost
