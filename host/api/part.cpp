@@ -1,6 +1,7 @@
 // Host functions of the part (a TevMdl handle): the current model, its
 // name, the visits of its features and of its surfaces, the box around
 // it, and the meshes of its faces.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -38,10 +39,55 @@ bool has_own_normal(const Model& m, const Surface& s, const Vec3& p) {
   return false;
 }
 
+// The parameters of an extrusion or a B-spline nearest the point: the
+// nearest of a grid over the parameter range, then Gauss-Newton steps
+// along the surface's derivatives. Used only where the mesh says nothing
+// about the normal, so it may be slow.
+std::array<double, 2> nearest_parameters(const Model& m, const Surface& s, const Vec3& p) {
+  double u0 = 0, u1 = 1, v0 = 0, v1 = 0;
+  if (s.kind == SurfaceKind::kBspline) {
+    const BsplineNet& n = s.net;
+    u0 = bspline_start(n.degree_u, n.knots_u), u1 = bspline_end(n.degree_u, n.nu, n.knots_u);
+    v0 = bspline_start(n.degree_v, n.knots_v), v1 = bspline_end(n.degree_v, n.nv, n.knots_v);
+  }
+  // An extrusion's height is linear: the one of the point, for each u.
+  auto height = [&](double u) {
+    const double d2 = dot(s.direction, s.direction);
+    return s.kind == SurfaceKind::kExtrusion && d2 > 0 ? dot(p - m.evaluate(s, u, 0).xyz, s.direction) / d2
+                                                        : 0.0;
+  };
+  constexpr int kGrid = 24;
+  std::array<double, 2> best{u0, v0};
+  double best_d = 1e300;
+  for (int i = 0; i <= kGrid; ++i)
+    for (int j = 0; j <= (s.kind == SurfaceKind::kBspline ? kGrid : 0); ++j) {
+      const double u = u0 + (u1 - u0) * i / kGrid;
+      const double v = s.kind == SurfaceKind::kBspline ? v0 + (v1 - v0) * j / kGrid : height(u);
+      const double d = length(m.evaluate(s, u, v).xyz - p);
+      if (d < best_d) best_d = d, best = {u, v};
+    }
+  for (int step = 0; step < 20; ++step) {
+    const Surface::Eval e = m.evaluate(s, best[0], best[1]);
+    const Vec3 r = p - e.xyz;
+    const double a = dot(e.du, e.du), b = dot(e.du, e.dv), c = dot(e.dv, e.dv);
+    const double det = a * c - b * b;
+    if (!(std::fabs(det) > 1e-300)) break;
+    const double ru = dot(r, e.du), rv = dot(r, e.dv);
+    best[0] += (c * ru - b * rv) / det;
+    best[1] += (a * rv - b * ru) / det;
+    if (s.kind == SurfaceKind::kBspline)
+      best[0] = std::clamp(best[0], u0, u1), best[1] = std::clamp(best[1], v0, v1);
+    else
+      best[0] = std::clamp(best[0], 0.0, 1.0);
+  }
+  return best;
+}
+
 // The unit normal out of the material at each point of a surface's mesh:
 // the surface's own where it has one, else the mean of the triangles
-// round the point, each by its area ((0, 0, 0) for a point of no
-// triangle).
+// round the point, each by its area; where those triangles have no area
+// (or there are none), the surface's own again, at its parameters nearest
+// the point.
 std::vector<Vec3> mesh_normals(const Model& m, const Surface& s) {
   std::vector<Vec3> normals(s.mesh.points.size());
   for (const std::array<int, 3>& t : s.mesh.triangles) {
@@ -54,8 +100,12 @@ std::vector<Vec3> mesh_normals(const Model& m, const Surface& s) {
     if (has_own_normal(m, s, p)) {
       const std::array<double, 2> uv = parameters_of(s, p);
       normals[i] = m.evaluate(s, uv[0], uv[1]).normal;
-    } else {
+    } else if (length(normals[i]) > 0) {
       normals[i] = unit(normals[i]);
+    } else {
+      const bool free_form = s.kind == SurfaceKind::kBspline || s.kind == SurfaceKind::kExtrusion;
+      const std::array<double, 2> uv = free_form ? nearest_parameters(m, s, p) : parameters_of(s, p);
+      normals[i] = m.evaluate(s, uv[0], uv[1]).normal;
     }
   }
   return normals;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace tevhost {
@@ -48,6 +49,21 @@ bool read_text_file(const std::string& path, std::string* text, std::string* why
     return false;
   }
   *text = std::move(content);
+  return true;
+}
+
+bool write_text_file(const std::string& path, std::string_view text, std::string* why) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) {
+    *why = "the file cannot be opened";
+    return false;
+  }
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  if (!file) {
+    *why = "writing failed";
+    return false;
+  }
   return true;
 }
 

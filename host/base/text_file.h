@@ -1,4 +1,4 @@
-// Text files: reading one whole, and its lines one by one.
+// Text files: reading one whole, writing one whole, and its lines one by one.
 #ifndef TEVHOST_BASE_TEXT_FILE_H
 #define TEVHOST_BASE_TEXT_FILE_H
 
@@ -11,6 +11,10 @@ namespace tevhost {
 // symbolic links", "PATH: not a file", "PATH: cannot be read: permission
 // denied").
 bool read_text_file(const std::string& path, std::string* text, std::string* why);
+
+// Writes the text as the whole file; false with *why ("the file cannot be
+// opened", "writing failed").
+bool write_text_file(const std::string& path, std::string_view text, std::string* why);
 
 // Calls `each(number, line)` for every line of the text (numbered from 1,
 // the line end dropped) until it returns false. Returns whether every line

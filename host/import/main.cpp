@@ -201,6 +201,7 @@ int run(const Options& o) {
          ("faces the host cannot take left out (the first: " + notes.first_degenerate_face + ")").c_str());
     note(notes.degenerate_edges,
          ("edges the host cannot take left out (the first: " + notes.first_degenerate_edge + ")").c_str());
+    note(notes.empty_solids, "solids without faces of their own left out");
     if (shown || o.stats)
       std::fprintf(stderr, "%s%s\n", prefix.c_str(), summary(part, progress->seconds(), bytes).c_str());
     return 0;

@@ -17,6 +17,8 @@
 // bottom, E15..E21 upright, E22..E25 the hole's rims (half circles).
 #include "model/demo_part.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -93,6 +95,132 @@ Curve arc(Vec3 center, Vec3 from, Vec3 to) {
 int add_contour(Model& m, std::vector<int> edges) {
   m.contours.push_back(Contour{"", -1, std::move(edges)});
   return static_cast<int>(m.contours.size()) - 1;
+}
+
+// The points of a curve as the picture draws it, the last left out: the
+// next segment's first point.
+std::vector<Vec3> open_points(const Curve& c) {
+  std::vector<Vec3> p = c.fine();
+  p.pop_back();
+  return p;
+}
+
+double turn(const Vec3& a, const Vec3& b, const Vec3& c) {
+  return (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+}
+
+bool segments_cross(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+  return turn(a, b, c) * turn(a, b, d) < 0 && turn(c, d, a) * turn(c, d, b) < 0;
+}
+
+// Triangles (corners by index into `points`) covering a polygon in the
+// plane z = const: the outer loop counter-clockwise seen from +Z, the hole
+// clockwise. The hole is joined to the outer loop by a cut from its
+// point farthest along +X to the nearest outer point the cut reaches
+// without crossing a side; the one loop that makes is cut into ears.
+std::vector<std::array<int, 3>> cut_into_ears(const std::vector<Vec3>& points, int outer, int hole) {
+  std::vector<int> loop;
+  int from = hole;
+  for (int i = hole; i < static_cast<int>(points.size()); ++i)
+    if (points[i][0] > points[from][0]) from = i;
+  auto crosses_a_side = [&](const Vec3& a, const Vec3& b) {
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+      const bool in_outer = i < hole;
+      const int next = in_outer ? (i + 1 < hole ? i + 1 : outer)
+                                : (i + 1 < static_cast<int>(points.size()) ? i + 1 : hole);
+      if (segments_cross(a, b, points[i], points[next])) return true;
+    }
+    return false;
+  };
+  int to = -1;
+  double best = 1e300;
+  for (int i = outer; i < hole; ++i) {
+    const double d = length(points[i] - points[from]);
+    if (d < best && !crosses_a_side(points[from], points[i])) best = d, to = i;
+  }
+  if (to < 0) std::abort();  // the part above is wrong
+  // Outer from `to` round to `to`, across to the hole, round it, back.
+  const int outer_n = hole - outer, hole_n = static_cast<int>(points.size()) - hole;
+  for (int k = 0; k <= outer_n; ++k) loop.push_back(outer + (to - outer + k) % outer_n);
+  for (int k = 0; k <= hole_n; ++k) loop.push_back(hole + (from - hole + k) % hole_n);
+
+  std::vector<std::array<int, 3>> triangles;
+  while (loop.size() > 3) {
+    bool cut = false;
+    for (size_t i = 0; i < loop.size() && !cut; ++i) {
+      const int a = loop[(i + loop.size() - 1) % loop.size()], b = loop[i], c = loop[(i + 1) % loop.size()];
+      if (turn(points[a], points[b], points[c]) <= 0) continue;  // not convex there
+      bool empty = true;
+      for (int p : loop) {
+        if (p == a || p == b || p == c || points[p] == points[a] || points[p] == points[b] ||
+            points[p] == points[c])
+          continue;
+        if (turn(points[a], points[b], points[p]) >= 0 && turn(points[b], points[c], points[p]) >= 0 &&
+            turn(points[c], points[a], points[p]) >= 0) {
+          empty = false;
+          break;
+        }
+      }
+      if (!empty) continue;
+      triangles.push_back({a, b, c});
+      loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
+      cut = true;
+    }
+    if (!cut) std::abort();  // the part above is wrong
+  }
+  triangles.push_back({loop[0], loop[1], loop[2]});
+  return triangles;
+}
+
+// A band between two runs of points (the same number), the triangles
+// counter-clockwise seen from the side `lower` turns to the right of when
+// walked along, going up to `upper`.
+Mesh band(const std::vector<Vec3>& lower, const std::vector<Vec3>& upper) {
+  Mesh mesh;
+  mesh.points = lower;
+  mesh.points.insert(mesh.points.end(), upper.begin(), upper.end());
+  const int n = static_cast<int>(lower.size());
+  for (int i = 0; i + 1 < n; ++i) {
+    mesh.triangles.push_back({i, i + 1, n + i + 1});
+    mesh.triangles.push_back({i, n + i + 1, n + i});
+  }
+  return mesh;
+}
+
+// Meshes for every face, from the points its edges are drawn through: the
+// top and bottom cut into ears, the sides and the hole's wall as bands.
+void add_meshes(Model& m) {
+  const Vec3 up{0, 0, kTop - kBottom};
+  auto lifted = [&](std::vector<Vec3> points) {
+    for (Vec3& p : points) p = p + up;
+    return points;
+  };
+  // The outline and the hole's rim at the bottom.
+  std::vector<Vec3> flat;
+  for (int i = 0; i < kSides; ++i) {
+    const std::vector<Vec3> p = open_points(m.edges[kSides + i].curve);
+    flat.insert(flat.end(), p.begin(), p.end());
+  }
+  const int hole = static_cast<int>(flat.size());
+  // The rim counter-clockwise, then turned to run clockwise.
+  for (int i : {3 * kSides + 2, 3 * kSides + 3}) {
+    const std::vector<Vec3> p = open_points(m.edges[i].curve);
+    flat.insert(flat.end(), p.begin(), p.end());
+  }
+  std::reverse(flat.begin() + hole, flat.end());
+  const std::vector<std::array<int, 3>> ears = cut_into_ears(flat, 0, hole);
+  m.surfaces[0].mesh = {lifted(flat), ears};
+  m.surfaces[1].mesh = {flat, ears};
+  for (std::array<int, 3>& t : m.surfaces[1].mesh.triangles) std::swap(t[1], t[2]);
+  // Sides: out of the plate on the right of the outline's direction.
+  for (int i = 0; i < kSides; ++i) {
+    const std::vector<Vec3> low = m.edges[kSides + i].curve.fine();
+    m.surfaces[2 + i].mesh = band(low, lifted(low));
+  }
+  // The hole's wall faces its axis: the rim walked clockwise.
+  std::vector<Vec3> rim(flat.begin() + hole, flat.end());
+  rim.push_back(rim.front());
+  m.surfaces[2 + kSides].mesh = band(rim, lifted(rim));
 }
 
 }  // namespace
@@ -189,6 +317,8 @@ Model demo_part() {
   Surface wall = cylinder(kHole, "hole wall", hole, 5, true);
   wall.contours = {add_contour(m, {rims, rims + 1}), add_contour(m, {rims + 2, rims + 3})};
   m.surfaces.push_back(wall);
+
+  add_meshes(m);
 
   ModelFault fault;
   if (!m.finish(&fault)) std::abort();  // the part above is wrong

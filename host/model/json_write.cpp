@@ -214,4 +214,10 @@ void JsonWriter::number(double x) {
   spill();
 }
 
+void append_json_string(std::string* out, std::string_view s) {
+  JsonWriter writer(JsonWriter::Layout::kCompact);
+  writer.text(s);
+  *out += writer.text();
+}
+
 }  // namespace tevhost

@@ -74,6 +74,8 @@ class JsonWriter {
 
 // A double as JsonWriter::number writes it, appended to out.
 void append_json_number(std::string* out, double x);
+// A text as JsonWriter::text writes it (quoted, escaped), appended to out.
+void append_json_string(std::string* out, std::string_view s);
 
 }  // namespace tevhost
 

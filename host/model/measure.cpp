@@ -2,6 +2,7 @@
 #include "model/measure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tevhost {
@@ -58,15 +59,39 @@ double gauss_length(const Curve& c, double a, double b) {
   return half * sum;
 }
 
-// The length over [a, b] of a smooth piece, halved until the halves agree
-// with the whole: smooth pieces take a few steps, a sharp turn (the ends
-// of a thin ellipse) more.
-double piece_length(const Curve& c, double a, double b, double whole, int depth) {
+// Length is asked to this relative accuracy; the halving stops sooner
+// only where the halves agree to the rounding of their sums, or to a
+// thousandth of the accuracy asked of the whole (a piece whose tangent
+// is mere rounding noise, where poles meet, never agrees better).
+constexpr double kLengthAccuracy = 1e-9;
+constexpr double kNoiseShare = 1e-3;
+// Rounding: sums of the ten quadrature values agree no closer than this
+// (relative), so asking for more would halve to no end.
+constexpr double kRoundingFloor = 64 * 2.220446049250313e-16;
+// The deepest halving, reached only near a corner or a cusp.
+constexpr int kMaxDepth = 40;
+// Pieces of the parameter (0 to 1) narrower than this are not halved: a
+// knot span that narrow (two knots a rounding apart) has its parameters
+// only a few doubles apart, and its halves never agree.
+constexpr double kFinestPiece = 1e-12;
+
+// The length over [a, b] of a smooth piece, given its five-point value
+// `whole`, halved until the halves agree with it within `tolerance` (the
+// absolute error this piece may add, shared out by parameter among its
+// halves), within `floor` (an absolute agreement that is enough for any
+// piece), or to rounding. Five-point Gauss is exact to degree 9, so the
+// halves' error is about a thousandth of their disagreement with the
+// whole: that disagreement is taken off.
+double piece_length(const Curve& c, double a, double b, double whole, double tolerance, double floor,
+                    int depth) {
   const double mid = (a + b) / 2;
   const double left = gauss_length(c, a, mid), right = gauss_length(c, mid, b);
-  if (depth >= 20 || std::fabs(left + right - whole) <= 1e-13 * std::max(left + right, 1e-300))
-    return left + right;
-  return piece_length(c, a, mid, left, depth + 1) + piece_length(c, mid, b, right, depth + 1);
+  const double both = left + right, change = both - whole;
+  if (depth >= kMaxDepth || b - a <= kFinestPiece ||
+      std::fabs(change) <= std::max({tolerance, floor, kRoundingFloor * std::fabs(both)}))
+    return both + change / 1023;
+  return piece_length(c, a, mid, left, tolerance / 2, floor, depth + 1) +
+         piece_length(c, mid, b, right, tolerance / 2, floor, depth + 1);
 }
 
 struct Box {
@@ -172,15 +197,82 @@ void add_curve(const Curve& c, Box* box) {
   }
 }
 
+// The points of a sphere or a torus where coordinate k may be extreme
+// inside a face: where the surface's normal runs along axis k. A plane's,
+// a cylinder's or a cone's coordinate along any of its lines is linear,
+// so their extremes lie on their edges.
+std::vector<Vec3> inner_extremes(const Surface& s, int k) {
+  Vec3 axis{};
+  axis[k] = 1;
+  std::vector<Vec3> out;
+  if (s.kind == SurfaceKind::kSphere) {
+    out.push_back(s.origin + s.radius * axis);
+    out.push_back(s.origin - s.radius * axis);
+  } else if (s.kind == SurfaceKind::kTorus) {
+    // The axis's part across the torus's axis gives the angle about it;
+    // the tube's circle there is extreme where its radius runs along the
+    // axis's direction in the plane of that circle.
+    const double along = dot(axis, s.normal);
+    const Vec3 across = axis - along * s.normal;
+    const double across_length = length(across);
+    // Along the torus's own axis the extremes are whole circles: a few
+    // points of each, so that one of them falls inside the face.
+    const int turns = across_length > 1e-12 ? 1 : 16;
+    for (int i = 0; i < turns; ++i) {
+      const Vec3 out_dir = across_length > 1e-12
+                               ? (1 / across_length) * across
+                               : std::cos(2 * kPi * i / turns) * s.axis1 + std::sin(2 * kPi * i / turns) * s.axis2;
+      for (double side : {1.0, -1.0}) {
+        const Vec3 radial = side * out_dir;
+        // The tube's normal (cos v radial + sin v axis) along +-axis k.
+        const double c = dot(axis, radial), z = along;
+        const double r = std::hypot(c, z);
+        if (r == 0) continue;
+        for (double sign : {1.0, -1.0}) {
+          const Vec3 tube = (sign * c / r) * radial + (sign * z / r) * s.normal;
+          out.push_back(s.origin + s.radius * radial + s.minor_radius * tube);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Whether the point lies over one of the mesh's triangles: its foot on
+// the triangle's plane falls inside the triangle, and it is no farther
+// from that plane than the triangle is long.
+bool over_mesh(const Mesh& mesh, const Vec3& p) {
+  for (const std::array<int, 3>& t : mesh.triangles) {
+    const Vec3 &a = mesh.points[t[0]], &b = mesh.points[t[1]], &c = mesh.points[t[2]];
+    const Vec3 n = cross(b - a, c - a);
+    const double n2 = dot(n, n);
+    if (!(n2 > 0)) continue;
+    const double size = std::max({length(b - a), length(c - b), length(a - c)});
+    if (std::fabs(dot(p - a, n)) / std::sqrt(n2) > size) continue;
+    // Barycentric coordinates of the foot, with a little slack for the
+    // seams between triangles.
+    const Vec3 q = p - a;
+    const double wb = dot(cross(q, c - a), n) / n2, wc = dot(cross(b - a, q), n) / n2;
+    constexpr double kSlack = 1e-9;
+    if (wb >= -kSlack && wc >= -kSlack && wb + wc <= 1 + kSlack) return true;
+  }
+  return false;
+}
+
 // What a face adds to the box around its edges. A face with a mesh adds
-// the mesh's points, which lie on it. A face ruled by straight lines
-// (plane, cylinder, cone, extrusion) reaches no farther than its edges: a
+// the mesh's points, which lie on it, and where the surface is a sphere
+// or a torus, the points where a coordinate is extreme on the exact
+// surface that lie over the mesh. A face ruled by straight lines (plane,
+// cylinder, cone, extrusion) reaches no farther than its edges: a
 // coordinate along a line is extreme at the line's ends. A sphere's or a
-// torus's face may bulge past its edges, within the whole sphere or torus;
-// a B-spline's within the box of its poles.
+// torus's face without a mesh may bulge past its edges, within the whole
+// sphere or torus; a B-spline's within the box of its poles.
 void add_face(const Surface& s, Box* box) {
   if (!s.mesh.points.empty()) {
     for (const Vec3& p : s.mesh.points) box->add(p);
+    for (int k = 0; k < 3; ++k)
+      for (const Vec3& p : inner_extremes(s, k))
+        if (over_mesh(s.mesh, p)) box->add(p);
     return;
   }
   switch (s.kind) {
@@ -221,10 +313,17 @@ double curve_length(const Curve& c) {
     case CurveKind::kBspline:
       break;
   }
+  // A first estimate of the whole sets the error each piece may add:
+  // its share by parameter of kLengthAccuracy of the whole.
   const std::vector<double> ends = smooth_pieces(c);
+  std::vector<double> first(ends.size() - 1);
+  double estimate = 0;
+  for (size_t i = 0; i + 1 < ends.size(); ++i) estimate += first[i] = gauss_length(c, ends[i], ends[i + 1]);
   double sum = 0;
+  const double floor = kNoiseShare * kLengthAccuracy * estimate;
   for (size_t i = 0; i + 1 < ends.size(); ++i)
-    sum += piece_length(c, ends[i], ends[i + 1], gauss_length(c, ends[i], ends[i + 1]), 0);
+    sum += piece_length(c, ends[i], ends[i + 1], first[i], kLengthAccuracy * estimate * (ends[i + 1] - ends[i]),
+                        floor, 0);
   return sum;
 }
 

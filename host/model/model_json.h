@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "model/model.h"
 
@@ -25,6 +26,7 @@ bool load_model_text(const std::string& text, const std::string& source, Model* 
 // The model as a model file: version 1 when it holds nothing that needs
 // version 2.
 std::string model_to_json(const Model& model);
+
 
 }  // namespace tevhost
 

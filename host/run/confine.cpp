@@ -107,7 +107,7 @@ bool confine_writes(const std::vector<std::string>& directories, std::string* wh
 void confine_run(const Options& options) {
   char working[PATH_MAX];
   std::vector<std::string> directories = {getcwd(working, sizeof working) ? working : "."};
-  for (const std::string* output : {&options.svg_file, &options.record_file})
+  for (const std::string* output : {&options.svg_file, &options.html_file, &options.record_file})
     if (!output->empty()) directories.push_back(directory_of(*output));
   std::string why;
   if (!confine_writes(directories, &why))

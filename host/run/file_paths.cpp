@@ -55,6 +55,7 @@ int settle_file_options(Options* options) {
   if (!ec) options->working_directory = here.string();
   const FileOption outputs[] = {
       {"--svg", "the picture", options->svg_file},
+      {"--html", "the page", options->html_file},
       {"--record", "the recorded transcript", options->record_file},
   };
   const FileOption inputs[] = {
@@ -64,6 +65,7 @@ int settle_file_options(Options* options) {
       {"--expect", "the expected transcript", options->expect_file},
       {nullptr, "the plug-in", options->plugin},
       {"--svg", "the picture", options->svg_file},
+      {"--html", "the page", options->html_file},
   };
   for (const FileOption& out : outputs) {
     for (const FileOption& in : inputs) {

@@ -14,7 +14,8 @@ namespace {
 const char kUsage[] =
     "usage: tevhost [options] PLUGIN\n"
     "       tevhost --model FILE --svg FILE     (a picture of the model, no plug-in)\n"
-    "       tevhost [--model FILE] --dump-model [--svg FILE]\n"
+    "       tevhost --model FILE --html FILE    (a 3D page of the model, no plug-in)\n"
+    "       tevhost [--model FILE] --dump-model [--svg FILE] [--html FILE]\n"
     "Loads the plug-in PLUGIN (a shared object) the way Vorn does and runs it.\n"
     "An option's value follows it as the next argument or after \"=\": --language 1\n"
     "or --language=1, --script FILE or --script=FILE. The documents named below are in\n"
@@ -32,6 +33,8 @@ const char kUsage[] =
     "                       or a STEP, IGES or BREP part (converted by tevhost-import)\n"
     "                       instead of the built-in demo part\n"
     "  --svg FILE           at the end, draw the model with what was highlighted and drawn\n"
+    "  --html FILE          at the end, write a 3D page of the model with what was\n"
+    "                       highlighted and drawn (one file, opens offline)\n"
     "  --dump-model         print the model (the demo part, or --model's) as a model file\n"
     "                       and exit; no plug-in needed\n"
     "  --strict             notes (what the plug-in did wrong, files it lacks) fail the run\n"
@@ -149,6 +152,8 @@ int parse_options(int argc, char** argv, Options* options_out) {
       if (!file(&options.model_file)) return usage_error("--model needs a file");
     } else if (arg == "--svg") {
       if (!file(&options.svg_file)) return usage_error("--svg needs a file");
+    } else if (arg == "--html") {
+      if (!file(&options.html_file)) return usage_error("--html needs a file");
     } else if (arg == "--expect") {
       if (!file(&options.expect_file)) return usage_error("--expect needs a file");
     } else if (arg == "--record") {
@@ -171,8 +176,10 @@ int parse_options(int argc, char** argv, Options* options_out) {
     }
   }
   if (options.dump_model || options.list_entries) return -1;
-  // A picture of the model needs no plug-in.
-  if (options.plugin.empty() && !(options.svg_file.empty() || options.model_file.empty())) return -1;
+  // A picture or a page of the model needs no plug-in.
+  if (options.plugin.empty() && !options.model_file.empty() &&
+      !(options.svg_file.empty() && options.html_file.empty()))
+    return -1;
   if (options.plugin.empty()) return usage_error("no plug-in given");
   if (options.interactive && !options.script.empty())
     return usage_error("--interactive and --script exclude each other");

@@ -16,6 +16,7 @@ struct Options {
   bool trace = false;
   std::string model_file;    // empty: the built-in demo part
   std::string svg_file;      // empty: no picture
+  std::string html_file;     // empty: no 3D page
   std::string script;        // session script ("-": standard input)
   bool interactive = false;  // steps from a person at the terminal
   bool dump_model = false;   // print the model and exit

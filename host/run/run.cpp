@@ -23,6 +23,7 @@
 #include "run/part_file.h"
 #include "run/progress_line.h"
 #include "run/transcript.h"
+#include "view/html.h"
 #include "view/svg.h"
 
 // The C++ runtime's: runs the exit-time code registered for one module.
@@ -54,6 +55,44 @@ bool can_write(const std::string& path, std::string* why) {
   }
   std::fclose(file);
   if (!existed) std::remove(path.c_str());
+  return true;
+}
+
+// The files written at the end of a run: the picture and the page.
+struct EndFile {
+  const std::string& path;
+  const char* what;  // "the picture"
+  bool (*write)(const std::string&, const Model&, const Display&, std::string*);
+};
+std::array<EndFile, 2> end_files(const Options& options) {
+  return {EndFile{options.svg_file, "the picture", write_svg_file},
+          EndFile{options.html_file, "the page", write_html_file}};
+}
+
+// Whether every file the run writes at its end can be written; says why
+// not.
+bool can_write_end_files(const Options& options) {
+  std::string why;
+  for (const EndFile& f : end_files(options))
+    if (!f.path.empty() && !can_write(start_path(options, f.path), &why)) {
+      std::fprintf(stderr, "tevhost: cannot write %s %s: %s\n", f.what, quoted(f.path).c_str(), why.c_str());
+      return false;
+    }
+  return true;
+}
+
+// Writes the files of the run's end, each with a transcript line when
+// `out` is given; false after saying why one cannot be written.
+bool write_end_files(const Options& options, const Model& model, const Display& display, Output* out) {
+  std::string error;
+  for (const EndFile& f : end_files(options)) {
+    if (f.path.empty()) continue;
+    if (!f.write(start_path(options, f.path), model, display, &error)) {
+      std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+      return false;
+    }
+    if (out) out->line("host: wrote " + std::string(f.what) + " " + quoted(f.path));
+  }
   return true;
 }
 
@@ -98,14 +137,7 @@ bool Run::load_model() {
 
 int Run::finish_display() {
   host_.display().report_arrays();
-  if (options_.svg_file.empty()) return kExitOk;
-  std::string error;
-  if (!write_svg_file(start_path(options_, options_.svg_file), host_.model(), host_.display(), &error)) {
-    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
-    return kExitCannotWrite;
-  }
-  out_.line("host: wrote the picture " + quoted(options_.svg_file));
-  return kExitOk;
+  return write_end_files(options_, host_.model(), host_.display(), &out_) ? kExitOk : kExitCannotWrite;
 }
 
 bool Run::load_stubs() {
@@ -131,34 +163,19 @@ int list_entries() {
 
 int dump_model(const Options& options) {
   Model model = demo_part();
-  std::string why;
-  if (!options.svg_file.empty() && !can_write(options.svg_file, &why)) {
-    std::fprintf(stderr, "tevhost: cannot write the picture %s: %s\n", quoted(options.svg_file).c_str(),
-                 why.c_str());
-    return kExitCannotWrite;
-  }
+  if (!can_write_end_files(options)) return kExitCannotWrite;
   if (!read_model_option(options, &model)) return kExitBadInput;
   std::fputs(model_to_json(model).c_str(), stdout);
-  if (options.svg_file.empty()) return kExitOk;
-  // Nothing is shown of it: the picture is the model alone.
+  // Nothing is shown of it: the picture and the page are the model alone.
   Output quiet(stderr);
   Display display(quiet);
-  std::string error;
-  if (!write_svg_file(options.svg_file, model, display, &error)) {
-    std::fprintf(stderr, "tevhost: %s\n", error.c_str());
-    return kExitCannotWrite;
-  }
-  return kExitOk;
+  return write_end_files(options, model, display, nullptr) ? kExitOk : kExitCannotWrite;
 }
 
 int Run::check_files() {
+  if (!can_write_end_files(options_)) return kExitCannotWrite;
   std::string why;
-  if (!options_.svg_file.empty() && !can_write(options_.svg_file, &why)) {
-    std::fprintf(stderr, "tevhost: cannot write the picture %s: %s\n", quoted(options_.svg_file).c_str(),
-                 why.c_str());
-    return kExitCannotWrite;
-  }
-  if (!options_.record_file.empty() && !can_write(options_.record_file, &why)) {
+  if (!options_.record_file.empty() && !can_write(start_path(options_, options_.record_file), &why)) {
     std::fprintf(stderr, "tevhost: cannot write the transcript to %s: %s\n",
                  quoted(options_.record_file).c_str(), why.c_str());
     return kExitCannotWrite;
@@ -195,7 +212,7 @@ int Run::run() {
 
 int Run::run_session() {
   if (!load_model() || !load_stubs()) return kExitBadInput;
-  // A picture of the model alone: no plug-in, no session.
+  // A picture or a page of the model alone: no plug-in, no session.
   if (options_.plugin.empty()) return finish_display();
   std::string error;
   // A recorded or compared run takes its steps from its script only.

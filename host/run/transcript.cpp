@@ -26,6 +26,7 @@ std::string masked_transcript(std::string text, const Options& options) {
   std::pair<std::string, const char*> paths[] = {{options.base_directory, "<base>"},
                                                  {options.model_file, "<model>"},
                                                  {options.svg_file, "<svg>"},
+                                                 {options.html_file, "<html>"},
                                                  {options.stubs_file, "<stubs>"}};
   std::sort(std::begin(paths), std::end(paths),
             [](const auto& x, const auto& y) { return x.first.size() > y.first.size(); });

@@ -191,4 +191,17 @@ int Display::report_arrays() {
   return live;
 }
 
+HighlightColours highlight_colours(const Model& m, const Display& display) {
+  HighlightColours c{std::vector<int>(m.surfaces.size(), -1), std::vector<int>(m.edges.size(), -1)};
+  for (const Highlight& hl : display.highlights())
+    if (hl.item.kind == Model::ItemKind::kFeature) {
+      for (int s : m.features[hl.item.index].surfaces) c.surfaces[s] = hl.colour;
+    }
+  for (const Highlight& hl : display.highlights()) {
+    if (hl.item.kind == Model::ItemKind::kSurface) c.surfaces[hl.item.index] = hl.colour;
+    if (hl.item.kind == Model::ItemKind::kEdge) c.edges[hl.item.index] = hl.colour;
+  }
+  return c;
+}
+
 }  // namespace tevhost

@@ -55,6 +55,16 @@ struct Selection {
   bool freed = false;
 };
 
+class Display;
+
+// The colour each surface and edge is highlighted in (-1: none): an
+// item's own highlight, else its feature's (a feature's edges take no
+// colour from it).
+struct HighlightColours {
+  std::vector<int> surfaces, edges;
+};
+HighlightColours highlight_colours(const Model& model, const Display& display);
+
 class Display {
  public:
   explicit Display(Output& out) : out_(out) {}

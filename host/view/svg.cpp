@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text_file.h"
 #include "base/text_util.h"
+#include "view/depth_buffer.h"
 #include "view/picture_faces.h"
 
 namespace tevhost {
@@ -114,16 +116,33 @@ constexpr size_t kLegendLines = 20;
 // The legend's lines hold about this many characters.
 constexpr size_t kLegendChars = 54;
 
-// A place for the label of the face at `at`: inside the face as drawn and
-// not covered, as far from its outline and from labels placed before as a
+// The box a label's text takes on the picture, about its anchor (the
+// text is centred on it and sits 3 units below it, 9 units high).
+Box label_box(Point2 at, const std::string& text) {
+  const double half = 2.9 * static_cast<double>(text.size()) + 1;
+  Box b;
+  b.add({at.x - half, at.y - 4});
+  b.add({at.x + half, at.y + 5});
+  return b;
+}
+
+bool overlaps(const Box& a, const std::vector<Box>& others) {
+  for (const Box& b : others)
+    if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) return true;
+  return false;
+}
+
+// A place for the label `text` of a face: inside its region where the
+// face shows (`shows`), covering no label placed before (`taken`), as far
+// from the region's outline and from labels placed before as a
 // coarse grid finds, and at least `room` from them; else where a pick
 // lands, if that is in view (and fallback allowed). False when no place is
 // found.
-bool label_place(const std::vector<FaceDraw>& faces, const Cover& cover, size_t at, Point2 fallback,
-                 const std::vector<Point2>& placed, double room, double apart, bool use_fallback,
-                 Point2* place) {
-  const FaceDraw& f = faces[at];
-  const Box& b = f.region.box();
+template <typename Shows>
+bool label_place(const Region& region, const Shows& shows, Point2 fallback, const std::vector<Point2>& placed,
+                 const std::vector<Box>& taken, const std::string& text, double room, double apart,
+                 bool use_fallback, Point2* place) {
+  const Box& b = region.box();
   bool found = false;
   double best_score = room;  // below this the face is too thin to hold a label
   constexpr int kSteps = 24;
@@ -131,13 +150,41 @@ bool label_place(const std::vector<FaceDraw>& faces, const Cover& cover, size_t 
     for (int i = 1; i < kSteps; ++i)
       for (int j = 1; j < kSteps; ++j) {
         Point2 p{b.x0 + (b.x1 - b.x0) * i / kSteps, b.y0 + (b.y1 - b.y0) * j / kSteps};
-        if (!f.region.contains(p)) continue;
-        double score = f.region.distance_to_edge(p);
+        if (!region.contains(p) || overlaps(label_box(p, text), taken)) continue;
+        double score = region.distance_to_edge(p);
         for (Point2 q : placed) score = std::min(score, std::hypot(p.x - q.x, p.y - q.y) - apart);
-        if (score > best_score + 1e-9 && !cover.covered(at, p)) best_score = score, *place = p, found = true;
+        if (score > best_score + 1e-9 && shows(p)) best_score = score, *place = p, found = true;
       }
-  if (!found && use_fallback && !cover.covered(at, fallback)) *place = fallback, found = true;
+  if (!found && use_fallback && shows(fallback)) *place = fallback, found = true;
   return found;
+}
+
+// Cells of the depth buffer, in picture units: a quarter of a unit square.
+constexpr double kCell = 0.5;
+
+// Whether the picture can tell what is in view cell by cell: every face
+// has a mesh to fill the depth buffer with.
+bool all_meshed(const Model& m) {
+  if (m.surfaces.empty()) return false;
+  for (const Surface& s : m.surfaces)
+    if (s.mesh.triangles.empty()) return false;
+  return true;
+}
+
+// The depth buffer of every face's mesh, turned to the viewer or not.
+picture::DepthBuffer face_depths(const Model& m, const View& v, const Box& box) {
+  picture::DepthBuffer buffer(box, kCell);
+  for (size_t i = 0; i < m.surfaces.size(); ++i) {
+    const Mesh& mesh = m.surfaces[i].mesh;
+    for (const std::array<int, 3>& t : mesh.triangles) {
+      if (t[0] < 0 || t[1] < 0 || t[2] < 0) continue;
+      std::array<Point2, 3> corners;
+      std::array<double, 3> depths;
+      for (int k = 0; k < 3; ++k) corners[k] = flat(v, mesh.points[t[k]]), depths[k] = v.depth(mesh.points[t[k]]);
+      buffer.add_triangle(corners, depths, static_cast<int>(i));
+    }
+  }
+  return buffer;
 }
 
 // "1,234".
@@ -178,20 +225,28 @@ std::string svg_picture(const Model& m, const Display& display) {
   v.ox = kMargin + ((kDrawWidth - 2 * kMargin) - v.scale * w) / 2 - v.scale * x0;
   v.oy = top + ((kDrawHeight - top - kMargin) - v.scale * h) / 2 - v.scale * y0;
 
-  // Colours of highlighted surfaces and edges: an item's own highlight,
-  // else its feature's.
-  std::vector<int> surface_colour(m.surfaces.size(), -1), edge_colour(m.edges.size(), -1);
-  for (const Highlight& hl : display.highlights())
-    if (hl.item.kind == Model::ItemKind::kFeature) {
-      for (int s : m.features[hl.item.index].surfaces) surface_colour[s] = hl.colour;
-    }
-  for (const Highlight& hl : display.highlights()) {
-    if (hl.item.kind == Model::ItemKind::kSurface) surface_colour[hl.item.index] = hl.colour;
-    if (hl.item.kind == Model::ItemKind::kEdge) edge_colour[hl.item.index] = hl.colour;
-  }
+  HighlightColours highlighted = highlight_colours(m, display);
+  const std::vector<int>& surface_colour = highlighted.surfaces;
+  const std::vector<int>& edge_colour = highlighted.edges;
 
   const std::vector<FaceDraw> faces = picture::draw_faces(m, v, fine);
   const Cover cover(faces);
+  // With a mesh on every face, what is in view is decided cell by cell by
+  // a depth buffer of the meshes, and each face is drawn only where it
+  // shows; without, by the drawing order and what later faces cover.
+  const bool buffered = all_meshed(m);
+  // Cells centred on the picture's pixels and between them.
+  Box area;
+  area.add({-kCell / 2, -kCell / 2});
+  area.add({kDrawWidth, kDrawHeight});
+  const picture::DepthBuffer buffer = face_depths(m, v, buffered ? area : Box{});
+  std::vector<Region> seen(m.surfaces.size());
+  if (buffered)
+    for (auto& [face, loops] : buffer.outlines())
+      seen[static_cast<size_t>(face)] = Region(std::move(loops), true);
+  // Depths closer than this are the same place: three cells, in the
+  // model's units, and the model's tolerance.
+  const double slack = 3 * kCell / v.scale + m.tolerance;
   std::vector<size_t> position(m.surfaces.size());
   std::vector<bool> front(m.surfaces.size(), false);
   for (size_t k = 0; k < faces.size(); ++k)
@@ -227,10 +282,26 @@ std::string svg_picture(const Model& m, const Display& display) {
          "\" y=\"46\" font-size=\"10\" fill=\"#868e96\">axonometric view from front, "
          "right and above; +X to the lower right, +Y to the upper right, +Z up</text>\n";
 
-  out += "<g id=\"faces\">\n";
+  // Where each face shows, for clipping it.
+  if (buffered) {
+    out += "<defs>\n";
+    for (size_t i = 0; i < m.surfaces.size(); ++i)
+      out += "<clipPath id=\"in-view-" + m.surfaces[i].name + "\"><path fill-rule=\"nonzero\" d=\"" +
+             path_of(seen[i].loops()) + "\"/></clipPath>\n";
+    out += "</defs>\n";
+  }
+
+  // The view, for tools that hold the picture against the model: a
+  // point's picture x is ox + scale * (p . r), y is oy - scale * (p . u).
+  char view[96];
+  std::snprintf(view, sizeof view, "%.17g %.17g %.17g", v.scale, v.ox, v.oy);
+  out += "<g id=\"faces\" data-view=\"" + std::string(view) + "\">\n";
   for (const FaceDraw& f : faces) {
     const Surface& s = m.surfaces[f.surface];
     const int colour = surface_colour[f.surface];
+    if (buffered) out += "<g clip-path=\"url(#in-view-" + s.name + ")\">\n";
+    // Closes the clipping group of a face.
+    const std::string end = buffered ? "</g>\n" : "";
     if (f.meshed && f.front) {
       // The triangles that face the viewer, in their shades, then the
       // face's outline.
@@ -242,7 +313,7 @@ std::string svg_picture(const Model& m, const Display& display) {
       if (colour >= 0)
         out += "<path class=\"mesh\" fill=\"" + std::string(colour_of(colour).rgb) +
                "\" fill-opacity=\"0.78\" stroke=\"none\" d=\"" + path_of(f.region.loops()) + "\"/>\n";
-      out += "<path class=\"face outline\" id=\"" + s.name + "\" d=\"" + path_of(f.loops) + "\"/>\n";
+      out += "<path class=\"face outline\" id=\"" + s.name + "\" d=\"" + path_of(f.loops) + "\"/>\n" + end;
       continue;
     }
     const std::string path = path_of(f.region.loops());
@@ -252,6 +323,7 @@ std::string svg_picture(const Model& m, const Display& display) {
     if (colour >= 0)
       out += "<path class=\"face\" fill=\"" + std::string(colour_of(colour).rgb) +
              "\" fill-opacity=\"0.78\" d=\"" + path + "\"/>\n";
+    out += end;
   }
   out += "</g>\n";
 
@@ -259,6 +331,7 @@ std::string svg_picture(const Model& m, const Display& display) {
   // the viewer there, and not covered by a face drawn after that one.
   auto edge_point_seen = [&](const Edge& e, const Vec3& p) {
     const Point2 at = flat(v, p);
+    if (buffered) return buffer.shows(at, v.depth(p), slack, e.surfaces);
     for (int s : e.surfaces)
       if (s >= 0 && front[s] && picture::faces_at(m, m.surfaces[s], p, v.d) &&
           !cover.covered(position[s], at, e.surfaces))
@@ -286,6 +359,29 @@ std::string svg_picture(const Model& m, const Display& display) {
     }
   }
   out += "</g>\n";
+
+  // The edges, where faces hide them, in the hidden style: the faces drew
+  // the rest.
+  if (buffered) {
+    out += "<g id=\"hidden-edges\">\n";
+    for (size_t i = 0; i < m.edges.size(); ++i) {
+      const std::vector<Vec3>& pts = fine[i];
+      for (size_t from = 0; from < pts.size();) {
+        const bool shown = edge_point_seen(m.edges[i], pts[from]);
+        size_t to = from + 1;
+        while (to < pts.size() && edge_point_seen(m.edges[i], pts[to]) == shown) ++to;
+        if (!shown) {
+          // The hidden run reaches to the points in view on either side.
+          std::vector<Vec3> run(pts.begin() + (from > 0 ? from - 1 : 0),
+                                pts.begin() + std::min(to + 1, pts.size()));
+          if (run.size() >= 2)
+            out += "<path class=\"face hidden outline\" d=\"" + path_of(flat(v, run), false) + "\"/>\n";
+        }
+        from = to;
+      }
+    }
+    out += "</g>\n";
+  }
 
   out += "<g id=\"polylines\" fill=\"none\" stroke-width=\"1.8\" stroke-linejoin=\"round\">\n";
   for (const Polyline& pl : display.polylines()) {
@@ -319,22 +415,32 @@ std::string svg_picture(const Model& m, const Display& display) {
   std::vector<bool> labelled(m.surfaces.size(), false);
   std::string labels;
   std::vector<Point2> placed;
+  std::vector<Box> taken;  // the boxes of the labels placed
   auto place_face = [&](size_t k, bool highlighted) {
     const FaceDraw& f = faces[k];
-    if (!f.front || labelled[f.surface]) return;
-    const bool small = f.region.box().x1 - f.region.box().x0 < 2 * kThinRoom ||
-                       f.region.box().y1 - f.region.box().y0 < 2 * kThinRoom;
+    // Where the face shows: its cells in the buffer, or its region where
+    // no later face covers it.
+    const Region& region = buffered ? seen[f.surface] : f.region;
+    auto shows = [&](Point2 p) {
+      int c = 0, r = 0;
+      if (buffered) return buffer.cell_of(p, &c, &r) && buffer.face(c, r) == f.surface;
+      return !cover.covered(k, p);
+    };
+    if (!(buffered ? !region.loops().empty() : f.front) || labelled[f.surface]) return;
+    const bool small = region.box().x1 - region.box().x0 < 2 * kThinRoom ||
+                       region.box().y1 - region.box().y0 < 2 * kThinRoom;
     if (thin && !highlighted && small) return;
     const double room = thin && !highlighted ? kThinRoom : 3;
     const double apart = thin ? 2 * kThinRoom : 6;
     // A large face whose inside is too busy for a label (a perforated
     // plate) still gets one where a pick lands.
-    const bool large = f.region.area() > 64 * kThinRoom * kThinRoom;
+    const bool large = region.area() > 64 * kThinRoom * kThinRoom;
     Point2 at{};
-    if (!label_place(faces, cover, k, flat(v, f.label_at), placed, room, apart, !thin || highlighted || large,
-                     &at))
+    if (!label_place(region, shows, flat(v, f.label_at), placed, taken, m.surfaces[f.surface].name, room, apart,
+                     !thin || highlighted || large, &at))
       return;
     placed.push_back(at);
+    taken.push_back(label_box(at, m.surfaces[f.surface].name));
     labelled[f.surface] = true;
     labels += "<text class=\"label surface\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" +
               xml(m.surfaces[f.surface].name) + "</text>\n";
@@ -369,10 +475,46 @@ std::string svg_picture(const Model& m, const Display& display) {
       hidden.push_back(e.name), ++hidden_edges;
       continue;
     }
+    // Where the label at the middle would cover another, the nearest place
+    // along the edge in view where it covers none.
+    for (int k = 1; k < 20 && overlaps(label_box(at, e.name), taken); ++k) {
+      // 0.45, 0.55, 0.4, 0.6, ...
+      const double t = 0.5 + (k % 2 ? -1 : 1) * 0.05 * ((k + 1) / 2);
+      const Vec3 p = e.curve.point(t);
+      if (edge_point_seen(e, p) && !overlaps(label_box(flat(v, p), e.name), taken)) at = flat(v, p);
+    }
+    // Else just above or below the middle.
+    const Point2 middle = flat(v, mid);
+    for (double dy : {-10.0, 10.0, -20.0, 20.0})
+      if (overlaps(label_box(at, e.name), taken) && !overlaps(label_box({middle.x, middle.y + dy}, e.name), taken))
+        at = {middle.x, middle.y + dy};
+    taken.push_back(label_box(at, e.name));
     labels += "<text class=\"label edge\" x=\"" + f2(at.x) + "\" y=\"" + f2(at.y + 3) + "\">" + xml(e.name) +
               "</text>\n";
   }
   out += "<g id=\"labels\" text-anchor=\"middle\">\n" + labels + "</g>\n";
+
+  // Whether any of an item shows: a surface where the buffer has it (or,
+  // without one, where it is labelled), an edge at any of its points, a
+  // feature by its surfaces.
+  auto surface_in_view = [&](int i) { return buffered ? !seen[i].loops().empty() : labelled[i]; };
+  auto item_in_view = [&](const Model::ItemRef& item) {
+    switch (item.kind) {
+      case Model::ItemKind::kSurface:
+        return surface_in_view(item.index);
+      case Model::ItemKind::kEdge:
+        for (const Vec3& p : fine[item.index])
+          if (edge_point_seen(m.edges[item.index], p)) return true;
+        return false;
+      case Model::ItemKind::kFeature:
+        for (int s : m.features[item.index].surfaces)
+          if (surface_in_view(s)) return true;
+        return false;
+      case Model::ItemKind::kNone:
+        break;
+    }
+    return false;
+  };
 
   // The legend.
   double x = kDrawWidth + 18, y = 30;
@@ -425,9 +567,8 @@ std::string svg_picture(const Model& m, const Display& display) {
     const Highlight& hl = display.highlights()[i];
     out += "<rect x=\"" + f2(x + 8) + "\" y=\"" + f2(y - 9) + "\" width=\"14\" height=\"10\" fill=\"" +
            colour_of(hl.colour).rgb + "\" stroke=\"#343a40\" stroke-width=\"0.5\"/>\n";
-    bool in_view = true;
-    if (hl.item.kind == Model::ItemKind::kSurface) in_view = labelled[hl.item.index];
-    line("legend", m.item_text(hl.item) + ", colour " + colour_text(hl.colour) + (in_view ? "" : ", hidden"),
+    line("legend",
+         m.item_text(hl.item) + ", colour " + colour_text(hl.colour) + (item_in_view(hl.item) ? "" : ", not in view"),
          28);
   }
   if (highlights_shown < display.highlights().size())
@@ -477,19 +618,10 @@ std::string svg_picture(const Model& m, const Display& display) {
 }
 
 bool write_svg_file(const std::string& path, const Model& model, const Display& display, std::string* error) {
-  std::string text = svg_picture(model, display);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    *error = "cannot write the picture " + quoted(path) + ": the file cannot be opened";
-    return false;
-  }
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) {
-    *error = "cannot write the picture " + quoted(path) + ": writing failed";
-    return false;
-  }
-  return true;
+  std::string why;
+  if (write_text_file(path, svg_picture(model, display), &why)) return true;
+  *error = "cannot write the picture " + quoted(path) + ": " + why;
+  return false;
 }
 
 }  // namespace tevhost

@@ -76,8 +76,9 @@ TEST(HostModelOption, DumpedDemoPartReadsBackAsItself) {
   tevtest::ChildResult first = run_host({"--dump-model"});
   ASSERT_TRUE(first.exited);
   ASSERT_EQ(first.exit_code, 0) << first.err;
+  // Version 2: the demo part's faces have meshes.
   EXPECT_EQ(first.out.rfind(
-                "{\n  \"format\": \"tevhost-model\",\n  \"version\": 1,\n  \"name\": \"demo plate\"", 0),
+                "{\n  \"format\": \"tevhost-model\",\n  \"version\": 2,\n  \"name\": \"demo plate\"", 0),
             0u)
       << first.out;
   tevtest::write_file(dir / "demo.json", first.out);
@@ -105,18 +106,45 @@ TEST(HostSvgOption, PictureIsWrittenAtTheEndTheSameEveryRun) {
   EXPECT_EQ(tevtest::read_file(dir / "again.svg"), svg);
 }
 
-TEST(HostSvgOption, PictureThatCannotBeWrittenIsRefusedBeforeThePluginLoads) {
-  tevtest::ChildResult r = run_host({"--svg", "/nonexistent/dir/picture.svg", plugin_path("raw_plugin")});
+TEST(HostSvgOption, PictureOrPageThatCannotBeWrittenIsRefusedBeforeThePluginLoads) {
+  for (auto [option, what] : {std::pair{"--svg", "the picture"}, {"--html", "the page"}}) {
+    tevtest::ChildResult r = run_host({option, "/nonexistent/dir/out", plugin_path("raw_plugin")});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 5) << option;
+    EXPECT_NE(r.err.find(std::string("tevhost: cannot write ") + what + " \"/nonexistent/dir/out\""),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("host: loaded plug-in"), std::string::npos) << "the session does not run: " << r.out;
+  }
+}
+
+TEST(HostSvgOption, PageIsWrittenAtTheEndWithThePictureAndForAModelAlone) {
+  tevtest::TempDir dir("html");
+  tevtest::ChildResult r =
+      run_host({"--svg", "picture.svg", "--html", "page.html", plugin_path("raw_plugin")}, dir.path());
   ASSERT_TRUE(r.exited);
-  EXPECT_EQ(r.exit_code, 5);
-  EXPECT_NE(r.err.find("tevhost: cannot write the picture \"/nonexistent/dir/picture.svg\""),
-            std::string::npos)
-      << r.err;
-  EXPECT_EQ(r.out.find("host: loaded plug-in"), std::string::npos) << "the session does not run: " << r.out;
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  size_t picture = r.out.find("host: wrote the picture \"picture.svg\"");
+  size_t page = r.out.find("host: wrote the page \"page.html\"");
+  ASSERT_NE(page, std::string::npos) << r.out;
+  EXPECT_LT(picture, page);
+  std::string html = tevtest::read_file(dir / "page.html");
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+
+  // No plug-in: the page of the model file alone.
+  tevtest::ChildResult dump = run_host({"--dump-model"});
+  ASSERT_TRUE(dump.exited);
+  tevtest::write_file(dir / "demo.json", dump.out);
+  tevtest::ChildResult alone = run_host({"--model", "demo.json", "--html", "alone.html"}, dir.path());
+  ASSERT_TRUE(alone.exited);
+  EXPECT_EQ(alone.exit_code, 0) << alone.err;
+  std::string model_alone = tevtest::read_file(dir / "alone.html");
+  EXPECT_NE(model_alone.find("\"model\":\"demo plate\""), std::string::npos);
+  EXPECT_NE(model_alone.find("\"highlights\":[]"), std::string::npos);
 }
 
 TEST(HostSvgOption, OptionsNeedTheirFiles) {
-  for (const char* option : {"--svg", "--model"}) {
+  for (const char* option : {"--svg", "--html", "--model"}) {
     tevtest::ChildResult r = run_host({plugin_path("raw_plugin"), option});
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 64) << option;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -353,6 +354,103 @@ TEST_F(KindsApi, LengthsOfEllipsesAndBsplinesAgainstFinePolylines) {
   EXPECT_NEAR(length_of(15), polyline_length(model().edges[15].curve, 400000), 1e-6);
 }
 
+// Long B-splines of many uneven spans, plain and rational, one with a
+// double knot (a corner): their lengths against a reference integration
+// (many five-point Gauss pieces in every knot span, summed in long
+// double) to 1e-9 relative. Halving to a closer agreement than rounding
+// allows, or into a span of rounding noise, used to take seconds or
+// minutes an edge; this must stay quick under any emulator.
+TEST_F(KindsApi, LengthsOfLongBsplinesAgainstAReferenceIntegration) {
+  // A little generator of its own, so the curves are the same everywhere.
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  auto curve_json = [&](int degree, int poles, bool rational, bool corner) {
+    std::string text = "{\"curve\": \"bspline\", \"degree\": " + std::to_string(degree) + ", \"poles\": [";
+    for (int i = 0; i < poles; ++i)
+      text += (i ? ", [" : "[") + std::to_string(i * 3 + 4 * next()) + ", " + std::to_string(20 * next()) +
+              ", " + std::to_string(5 * next() - 2.5) + "]";
+    text += "], \"knots\": [";
+    // Uneven inner knots; for a corner, one of them repeated to the
+    // degree (the curve only continuous there).
+    std::vector<double> inner;
+    double k = 0;
+    for (int i = 0; i < poles - degree - 1; ++i) inner.push_back(k += 0.05 + next());
+    if (corner)
+      for (int i = 1; i < degree; ++i) inner[4 + i] = inner[4];
+    std::vector<double> knots(degree + 1, 0.0);
+    knots.insert(knots.end(), inner.begin(), inner.end());
+    knots.insert(knots.end(), degree + 1, k + 1);
+    for (size_t i = 0; i < knots.size(); ++i) text += (i ? ", " : "") + std::to_string(knots[i]);
+    text += "]";
+    if (rational) {
+      text += ", \"weights\": [";
+      for (int i = 0; i < poles; ++i) text += (i ? ", " : "") + std::to_string(0.3 + 2 * next());
+      text += "]";
+    }
+    return text + "}";
+  };
+  // And one as a converter wrote it: its first eight poles in one place,
+  // weights a rounding off 1, its first span 4e-8 wide. Its tangent there
+  // is mostly rounding noise, whose halves never agree.
+  const std::string stalled =
+      R"({"curve": "bspline", "degree": 8,
+         "poles": [[-80.884, -65.1713, 4], [-80.884, -65.1713, 4], [-80.884, -65.1713, 4], [-80.884, -65.1713, 4],
+         [-80.884, -65.1713, 4], [-80.884, -65.1713, 4], [-80.884, -65.1713, 4], [-80.884, -65.1713, 4],
+         [-80.884, -65.2457, 4], [-80.8839, -65.3208, 4.0063], [-80.8836, -65.3954, 4.0192], [-80.8832, -65.4685, 4.0384],
+         [-80.8827, -65.5392, 4.0638], [-80.8822, -65.6067, 4.0947], [-80.8816, -65.6703, 4.1305], [-80.8799, -65.8435, 4.2471],
+         [-80.8788, -65.9417, 4.3391], [-80.878, -66.0221, 4.442], [-80.8776, -66.0845, 4.5523], [-80.8777, -66.1291, 4.665],
+         [-80.8786, -66.1578, 4.7789], [-80.8801, -66.1713, 4.8911], [-80.8823, -66.1713, 5]],
+         "knots": [83.6613993513201, 83.6613993513201, 83.6613993513201, 83.6613993513201, 83.6613993513201,
+         83.6613993513201, 83.6613993513201, 83.6613993513201, 83.6613993513201, 83.6613993929205,
+         83.6613993929205, 83.6613993929205, 83.6613993929205, 83.6613993929205, 83.6613993929205,
+         83.6613993929205, 84.0400520881385, 84.0400520881385, 84.0400520881385, 84.0400520881385,
+         84.0400520881385, 84.0400520881385, 84.0400520881385, 84.7655501742753, 84.7655501742753,
+         84.7655501742753, 84.7655501742753, 84.7655501742753, 84.7655501742753, 84.7655501742753,
+         84.7655501742753, 84.7655501742753],
+         "weights": [1, 0.999999999999993, 1.00000000000003, 0.999999999999941, 1.00000000000007, 0.99999999999995,
+         1.00000000000002, 0.999999999999997, 1, 0.999999999999996, 1, 0.999999999999996,
+         1, 0.999999999999999, 1, 0.999999999999991, 1.00000000000004, 0.999999999999917,
+         1.0000000000001, 0.99999999999992, 1.00000000000004, 0.999999999999988, 1]})";
+  const std::string edges[] = {curve_json(3, 60, false, false), curve_json(3, 60, true, false),
+                               curve_json(5, 40, true, true), curve_json(2, 80, false, true), stalled};
+  // A triangle of lines makes the face the model needs.
+  std::string text = R"({"features": [{"type": 917}], "edges": [)";
+  for (size_t i = 0; i < std::size(edges); ++i) text += edges[i] + ", ";
+  text += R"({"curve": "line", "from": [0, 0, 0], "to": [1, 0, 0]}, {"curve": "line", "from": [1, 0, 0], "to": [0, 1, 0]},
+    {"curve": "line", "from": [0, 1, 0], "to": [0, 0, 0]}],
+    "surfaces": [{"feature": "F1", "kind": "plane", "origin": [0, 0, 0], "normal": [0, 0, 1],
+                  "contours": [["E6", "E7", "E8"]]}]})";
+  use_model(text);
+  for (size_t i = 0; i < std::size(edges); ++i) {
+    const tevhost::Curve& c = model().edges[i].curve;
+    SCOPED_TRACE(model().edges[i].name);
+    ASSERT_EQ(c.kind, CurveKind::kBspline);
+    // The knot spans in the curve's own parameter t (0 to 1).
+    const double a = c.knots[c.degree], b = c.knots[c.poles.size()];
+    std::vector<double> ends;
+    for (size_t k = static_cast<size_t>(c.degree); k <= c.poles.size(); ++k)
+      if (ends.empty() || (c.knots[k] - a) / (b - a) > ends.back()) ends.push_back((c.knots[k] - a) / (b - a));
+    static const double x[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
+                                0.9061798459386640};
+    static const double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
+                                0.2369268850561891};
+    long double reference = 0;
+    constexpr int kPieces = 200;
+    for (size_t s = 0; s + 1 < ends.size(); ++s)
+      for (int p = 0; p < kPieces; ++p) {
+        const double lo = ends[s] + (ends[s + 1] - ends[s]) * p / kPieces;
+        const double hi = ends[s] + (ends[s + 1] - ends[s]) * (p + 1) / kPieces;
+        for (int g = 0; g < 5; ++g)
+          reference += (hi - lo) / 2 * w[g] * tevhost::length(c.tangent((lo + hi) / 2 + (hi - lo) / 2 * x[g]));
+      }
+    const double length = length_of(static_cast<int>(i));
+    EXPECT_NEAR(length, static_cast<double>(reference), 1e-9 * static_cast<double>(reference));
+  }
+}
+
 // Dense points of the model: every edge's and every face's, and the
 // outline's corners must hold them all and come as close as they do.
 void expect_outline_fits(const std::array<Vec3, 2>& box, const std::vector<Vec3>& points, double reach) {
@@ -391,6 +489,37 @@ TEST_F(KindsApi, OutlineOfAConvertedPartHoldsItsMeshesAndEdges) {
   for (const tevhost::Edge& e : model().edges)
     points.insert(points.end(), e.tessellation.begin(), e.tessellation.end());
   expect_outline_fits(outline(), points, 1e-6);
+}
+
+// A dome meshed coarsely (its top is no point of the mesh): the outline
+// reaches the exact sphere's top, not the mesh's; and a sphere's pole
+// outside its face (the dome's bottom) adds nothing.
+TEST_F(KindsApi, OutlineOfAMeshedDomeReachesTheExactSurface) {
+  std::string points, triangles;
+  constexpr int kAround = 8;
+  for (int ring = 0; ring < 2; ++ring)
+    for (int i = 0; i < kAround; ++i) {
+      const double a = 2 * kPi * (i + 0.5 * ring) / kAround, up = ring * kPi / 4;
+      points += (points.empty() ? "[" : ", [") + std::to_string(5 * std::cos(up) * std::cos(a)) + ", " +
+                std::to_string(5 * std::cos(up) * std::sin(a)) + ", " + std::to_string(5 * std::sin(up)) + "]";
+    }
+  for (int i = 0; i < kAround; ++i) {
+    const int j = (i + 1) % kAround;
+    triangles += (triangles.empty() ? "" : ", ") + std::string("[") + std::to_string(i) + ", " +
+                 std::to_string(j) + ", " + std::to_string(kAround + i) + "], [" + std::to_string(j) + ", " +
+                 std::to_string(kAround + j) + ", " + std::to_string(kAround + i) + "]";
+    if (i >= 2) triangles += ", [8, " + std::to_string(kAround + i - 1) + ", " + std::to_string(kAround + i) + "]";
+  }
+  use_model(R"({"features": [{"type": 917}],
+    "edges": [{"curve": "circle", "center": [0, 0, 0], "radius": 5, "normal": [0, 0, 1]}],
+    "surfaces": [{"feature": "F1", "kind": "sphere", "center": [0, 0, 0], "radius": 5, "contours": [["E1"]],
+                  "mesh": {"points": [)" + points + "], \"triangles\": [" + triangles + "]}}]}");
+  ASSERT_FALSE(model().surfaces[0].mesh.triangles.empty());
+  const std::array<Vec3, 2> box = outline();
+  EXPECT_NEAR(box[1][2], 5, 1e-12) << "the sphere's top";
+  EXPECT_NEAR(box[0][2], 0, 1e-12) << "the rim, not the sphere's bottom";
+  EXPECT_NEAR(box[1][0], 5, 1e-12);
+  EXPECT_NEAR(box[0][1], -5, 1e-12);
 }
 
 // Faces without meshes that bulge past their edges: a dome on its rim, a

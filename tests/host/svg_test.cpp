@@ -159,6 +159,44 @@ std::string attribute(const std::string& svg, const std::string& element_start, 
   return svg.substr(from, svg.find('"', from) - from);
 }
 
+// The labels on the picture of the demo part and of the knob (a part of
+// meshes): no two cover each other, by the boxes their texts take.
+TEST_F(Picture, LabelsDoNotCoverEachOther) {
+  tevhost::Model knob;
+  std::string error;
+  ASSERT_TRUE(tevhost::load_model_text(
+      tevtest::read_file(std::string(TEVHOST_TEST_SOURCE_DIR) + "/models/knob.json"), "knob.json", &knob, &error))
+      << error;
+  for (const tevhost::Model* model : std::vector<const tevhost::Model*>{&knob, nullptr}) {
+    const tevhost::Model demo = tevhost::demo_part();
+    const tevhost::Model& m = model != nullptr ? *model : demo;
+    SCOPED_TRACE(m.name);
+    tevhost::Output out(file_);
+    tevhost::Display display(out);
+    const std::string svg = tevhost::svg_picture(m, display);
+    struct Label {
+      std::string text;
+      double x0, x1, y0, y1;
+    };
+    std::vector<Label> labels;
+    for (size_t at = svg.find("<text class=\"label"); at != std::string::npos;
+         at = svg.find("<text class=\"label", at + 1)) {
+      const std::string tag = svg.substr(at);
+      const double x = std::stod(attribute(tag, "<text", "x")), y = std::stod(attribute(tag, "<text", "y"));
+      const size_t start = tag.find('>') + 1;
+      const std::string text = tag.substr(start, tag.find('<', start) - start);
+      const double half = 2.9 * static_cast<double>(text.size());
+      labels.push_back({text, x - half, x + half, y - 7, y + 2});
+    }
+    EXPECT_GT(labels.size(), 10u);
+    for (size_t i = 0; i < labels.size(); ++i)
+      for (size_t k = i + 1; k < labels.size(); ++k) {
+        const Label &a = labels[i], &b = labels[k];
+        EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) << a.text << " and " << b.text;
+      }
+  }
+}
+
 TEST_F(Picture, AHoleDeeperThanItIsWideShowsOnlyItsOpening) {
   // The example plate made 12 thick: its hole (radius 4) is deeper than it
   // is wide, and its bottom rim lies behind the top face.

@@ -31,19 +31,23 @@ Vec3 vec(const double* v) { return {v[0], v[1], v[2]}; }
 
 class TessellateApi : public GeomHost {
  protected:
-  void use_knob() {
+  // A model file of tests/host/models.
+  void use_model(const std::string& name) {
     tevhost::Model m;
     std::string error;
-    ASSERT_TRUE(tevhost::load_model_text(tevtest::read_file(hosttest::source_dir() + "/models/knob.json"),
-                                         "knob.json", &m, &error))
+    ASSERT_TRUE(tevhost::load_model_text(tevtest::read_file(hosttest::source_dir() + "/models/" + name), name,
+                                         &m, &error))
         << error;
     host().set_model(std::move(m));
   }
+  void use_knob() { use_model("knob.json"); }
   TevSurfaceTessellation* tessellate() {
     TevSurfaceTessellation* t = nullptr;
     EXPECT_EQ(api::TevPartTessellate(ctx, mdl(), 0.1, 0.5, 0, &t), 0);
     return t;
   }
+  // Checks TevPartTessellate's records against the model's meshes.
+  void every_surface_with_its_mesh();
   int size_of(void* array) {
     int size = -1;
     EXPECT_EQ(api::TevArraySizeGet(ctx, array, &size), 0);
@@ -51,8 +55,17 @@ class TessellateApi : public GeomHost {
   }
 };
 
+// The built-in demo part, whose meshes the host makes itself, and the
+// knob the converter's tests make.
 TEST_F(TessellateApi, EverySurfaceWithItsMeshPointsNormalsAndTriangles) {
-  use_knob();
+  for (bool knob : {false, true}) {
+    SCOPED_TRACE(knob ? "knob" : "demo part");
+    if (knob) use_knob();
+    every_surface_with_its_mesh();
+  }
+}
+
+void TessellateApi::every_surface_with_its_mesh() {
   TevSurfaceTessellation* t = tessellate();
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(size_of(t), static_cast<int>(model().surfaces.size()));
@@ -61,6 +74,7 @@ TEST_F(TessellateApi, EverySurfaceWithItsMeshPointsNormalsAndTriangles) {
     SCOPED_TRACE(s.name + " (" + s.kind_name() + ")");
     const TevSurfaceTessellation& r = t[i];
     EXPECT_EQ(r.surface, model().surface_handle(static_cast<int>(i)));
+    ASSERT_GT(r.triangle_count, 0);
     ASSERT_EQ(r.point_count, static_cast<int>(s.mesh.points.size()));
     ASSERT_EQ(r.triangle_count, static_cast<int>(s.mesh.triangles.size()));
     for (int k = 0; k < r.point_count; ++k) {
@@ -90,6 +104,44 @@ TEST_F(TessellateApi, EverySurfaceWithItsMeshPointsNormalsAndTriangles) {
   EXPECT_EQ(t, nullptr);
   EXPECT_EQ(host().display().arrays_live(), 0);
   EXPECT_EQ(transcript().find("note:"), std::string::npos) << transcript();
+}
+
+// Points whose triangles all have no area (a mesher leaves them where a
+// face narrows to a point) get the surface's own normal, never (0, 0, 0):
+// on every kind of the knob's surfaces, a sliver of three points on one
+// of its mesh points, and a point of no triangle at all.
+TEST_F(TessellateApi, PointsOfTrianglesWithoutAreaGetTheSurfacesNormal) {
+  tevhost::Model m;
+  std::string error;
+  ASSERT_TRUE(tevhost::load_model_text(tevtest::read_file(hosttest::source_dir() + "/models/knob.json"),
+                                       "knob.json", &m, &error))
+      << error;
+  std::vector<size_t> first_added(m.surfaces.size());
+  for (size_t i = 0; i < m.surfaces.size(); ++i) {
+    tevhost::Mesh& mesh = m.surfaces[i].mesh;
+    if (mesh.triangles.empty()) continue;
+    const Vec3 p = mesh.points[mesh.triangles[0][1]];
+    first_added[i] = mesh.points.size();
+    const int k = static_cast<int>(mesh.points.size());
+    mesh.points.insert(mesh.points.end(), {p, p, p, p});
+    mesh.triangles.push_back({k, k + 1, k + 2});
+  }
+  host().set_model(std::move(m));
+  TevSurfaceTessellation* t = tessellate();
+  ASSERT_NE(t, nullptr);
+  for (size_t i = 0; i < model().surfaces.size(); ++i) {
+    const tevhost::Surface& s = model().surfaces[i];
+    if (s.mesh.triangles.empty()) continue;
+    SCOPED_TRACE(s.name + " (" + s.kind_name() + ")");
+    // The mesh's own normal at the point the sliver sits on.
+    const Vec3 near = vec(t[i].normals[s.mesh.triangles[0][1]]);
+    for (size_t k = first_added[i]; k < s.mesh.points.size(); ++k) {
+      const Vec3 n = vec(t[i].normals[k]);
+      EXPECT_NEAR(tevhost::length(n), 1, 1e-9) << k;
+      EXPECT_GT(tevhost::dot(n, near), 0.9) << k;
+    }
+  }
+  EXPECT_EQ(api::TevArrayFree(ctx, &t), 0);
 }
 
 TEST_F(TessellateApi, ReleasedLikeEveryArrayAndReportedWhenKept) {
@@ -136,10 +188,11 @@ TEST_F(TessellateApi, ALargeReleasedArrayGivesItsMemoryBackAndFaultsWhenRead) {
 }
 
 TEST_F(TessellateApi, AModelWithoutMeshesGetsEmptyRecordsAndANote) {
-  TevSurfaceTessellation* t = tessellate();  // the demo part
+  use_model("square_plate.json");  // written by hand
+  TevSurfaceTessellation* t = tessellate();
   ASSERT_NE(t, nullptr);
-  ASSERT_EQ(size_of(t), 10);
-  for (int i = 0; i < 10; ++i) {
+  ASSERT_EQ(size_of(t), 7);
+  for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(t[i].surface, model().surface_handle(i));
     EXPECT_EQ(t[i].point_count, 0);
     EXPECT_EQ(t[i].triangle_count, 0);
@@ -148,7 +201,7 @@ TEST_F(TessellateApi, AModelWithoutMeshesGetsEmptyRecordsAndANote) {
     EXPECT_EQ(t[i].triangles, nullptr);
   }
   EXPECT_EQ(api::TevArrayFree(ctx, &t), 0);
-  EXPECT_NE(transcript().find("note: TevPartTessellate: 10 of the 10 surfaces have no mesh"),
+  EXPECT_NE(transcript().find("note: TevPartTessellate: 7 of the 7 surfaces have no mesh"),
             std::string::npos)
       << transcript();
 }

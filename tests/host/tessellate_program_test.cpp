@@ -53,14 +53,27 @@ TEST(HostPartTessellation, APlugInGetsTheMeshesOfAConvertedPart) {
       << r.out;
 }
 
+// The demo part's meshes are the host's own: a strict run passes, every
+// triangle turned with its normals.
+TEST(HostPartTessellation, APlugInGetsTheMeshesOfTheDemoPart) {
+  tevtest::ChildResult r = run_host({"--strict", plugin_path("tess_plugin")});
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("tess: 10 surfaces, "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" triangles; 0 without a mesh\n"
+                       "tess: 0 corners outside their surface's points, 0 triangles turned against their normals\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(HostPartTessellation, APartWithoutMeshesSaysSo) {
-  tevtest::ChildResult r = run_host({"--strict", plugin_path("tess_plugin")});  // the demo part
+  // A model file written by hand.
+  tevtest::ChildResult r = run_host(
+      {"--model", hosttest::source_dir() + "/models/square_plate.json", "--strict", plugin_path("tess_plugin")});
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 6) << "the note fails a strict run";
-  EXPECT_NE(r.out.find("tess: 10 surfaces, 0 points, 0 triangles; 10 without a mesh"), std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("note: TevPartTessellate: 10 of the 10 surfaces have no mesh"), std::string::npos)
-      << r.out;
+  EXPECT_NE(r.out.find("tess: 7 surfaces, 0 points, 0 triangles; 7 without a mesh"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("note: TevPartTessellate: 7 of the 7 surfaces have no mesh"), std::string::npos) << r.out;
 }
 
 TEST(HostPartTessellation, ReleasedMeshesGiveTheirMemoryBack) {

@@ -235,6 +235,17 @@ class Samples(unittest.TestCase):
         self.assertEqual(mc.problems(model), [])
         self.assertEqual(features(model), [(917, "solid 1")])
 
+    def test_a_solid_without_faces_is_left_out(self):
+        # One of the shaft's solids holds no face: no feature without
+        # surfaces, and a line saying so; the solids are numbered on.
+        model, said = convert(os.path.join(SAMPLES, "occ", "Axis_of_bearing.brep"))
+        self.assertEqual(mc.problems(model), [])
+        self.assertIn("note: 1 solids without faces of their own left out", said)
+        solids = [label for kind, label in features(model) if kind == 917]
+        self.assertEqual(solids, ["solid %d" % (i + 1) for i in range(len(solids))])
+        owned = collections.Counter(mc.name_index(s["feature"]) for s in model["surfaces"])
+        self.assertTrue(all(owned[i] > 0 for i in range(len(model["features"]))))
+
     def test_bearing_iges_closes_nothing(self):
         # The bearing's surfaces leave its bottom open: no solid.
         done = run(os.path.join(SAMPLES, "iges", "bearing.iges"))

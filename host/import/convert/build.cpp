@@ -168,12 +168,15 @@ void build_part(std::vector<TopoDS_Solid> solids, const BuildOptions& options, P
     }
   }
 
-  // Each face once, in the feature of the first solid that holds it.
+  // Each face once, in the feature of the first solid that holds it. A
+  // solid with no face of its own would be a feature of no surfaces: it
+  // is left out.
   TopTools_IndexedMapOfShape faces;
   std::vector<int> feature_of_face;
-  for (std::size_t i = 0; i < solids.size(); ++i) {
-    part.features.push_back({kFeatureSolid, "solid " + std::to_string(i + 1)});
-    for (TopExp_Explorer e(solids[i], TopAbs_FACE); e.More(); e.Next()) {
+  for (const TopoDS_Solid& solid : solids) {
+    const int feature = static_cast<int>(part.features.size());
+    const int before = faces.Extent();
+    for (TopExp_Explorer e(solid, TopAbs_FACE); e.More(); e.Next()) {
       if (faces.Contains(e.Current())) continue;
       // A face inside the material has no side out of it.
       const TopAbs_Orientation o = e.Current().Orientation();
@@ -182,9 +185,14 @@ void build_part(std::vector<TopoDS_Solid> solids, const BuildOptions& options, P
         continue;
       }
       faces.Add(e.Current());
-      feature_of_face.push_back(static_cast<int>(i));
+      feature_of_face.push_back(feature);
     }
+    if (faces.Extent() == before)
+      ++notes.empty_solids;
+    else
+      part.features.push_back({kFeatureSolid, "solid " + std::to_string(feature + 1)});
   }
+  const std::size_t solid_features = part.features.size();
   progress.stage("converting");
   PartBuilder builder(part, notes, part.tolerance, mesh);
   Message_ProgressScope loop(scope.Next(4), "faces", faces.Extent());
@@ -195,7 +203,7 @@ void build_part(std::vector<TopoDS_Solid> solids, const BuildOptions& options, P
 
   for (const auto& hole : find_holes(part)) {
     const int feature = static_cast<int>(part.features.size());
-    part.features.push_back({kFeatureHole, "hole " + std::to_string(feature - solids.size() + 1)});
+    part.features.push_back({kFeatureHole, "hole " + std::to_string(feature - solid_features + 1)});
     for (int s : hole) part.surfaces[s].feature = feature;
   }
 }

@@ -31,6 +31,7 @@ struct BuildNotes {
   // out, the first one's reason kept.
   int degenerate_faces = 0, degenerate_edges = 0;
   std::string first_degenerate_face, first_degenerate_edge;
+  int empty_solids = 0;  // solids with no face of their own (none, or all in solids before): left out
 };
 
 // Fills in part's tolerance, mesh deflection, features, edges and surfaces,

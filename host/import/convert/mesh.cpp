@@ -15,6 +15,7 @@
 #include <TopoDS_Iterator.hxx>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "convert/kernel_vec.h"
 #include "part/vec3.h"
@@ -83,19 +84,36 @@ void mesh_shape(const TopoDS_Shape& shape, const MeshSettings& settings, const M
   // rarely come close to each other) are meshed apart, without the check
   // and with the faster of the mesher's triangulators.
   constexpr int kManyWires = 64;
-  TopoDS_Compound usual, perforated;
+  // The mesher keeps its working data for every face it is given until it
+  // is done with all of them: about 30 KB a face, 800 MB for a plate of
+  // 25,000 faces. Given the usual faces a batch at a time, it holds only a
+  // batch's; edges a batch shares with one meshed before keep the points
+  // they were given there.
+  constexpr int kBatch = 1024;
+  std::vector<TopoDS_Compound> usual;
+  TopoDS_Compound perforated;
   BRep_Builder builder;
-  builder.MakeCompound(usual);
   builder.MakeCompound(perforated);
   bool any_perforated = false;
+  int in_batch = kBatch;
   for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
     int wires = 0;
     for (TopoDS_Iterator it(e.Current()); it.More() && wires <= kManyWires; it.Next()) ++wires;
-    builder.Add(wires > kManyWires ? perforated : usual, e.Current());
-    any_perforated = any_perforated || wires > kManyWires;
+    if (wires > kManyWires) {
+      builder.Add(perforated, e.Current());
+      any_perforated = true;
+      continue;
+    }
+    if (in_batch == kBatch) {
+      usual.emplace_back();
+      builder.MakeCompound(usual.back());
+      in_batch = 0;
+    }
+    builder.Add(usual.back(), e.Current());
+    ++in_batch;
   }
-  Message_ProgressScope scope(range, "meshing", any_perforated ? 2 : 1);
-  BRepMesh_IncrementalMesh(usual, p, scope.Next());
+  Message_ProgressScope scope(range, "meshing", static_cast<int>(usual.size()) + (any_perforated ? 1 : 0));
+  for (const TopoDS_Compound& batch : usual) BRepMesh_IncrementalMesh(batch, p, scope.Next());
   if (any_perforated) {
     BRepMesh_IncrementalMesh mesher;
     mesher.SetShape(perforated);
