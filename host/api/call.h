@@ -52,8 +52,12 @@ class Call {
     return result(status);
   }
 
-  // Ends the call with its status (and what it put into its outputs).
+  // Ends the call with its status (and what it put into its outputs). A
+  // call that comes after the session ended (the plug-in's exit-time
+  // code) gets -1 whatever the function answers a refused call with: the
+  // host it asks is gone.
   int result(int status, const std::string& outputs = {}) {
+    if (!ok_ && host_.closed_to_calls()) status = TEV_TK_GENERAL_ERROR;
     end(std::to_string(status), outputs);
     return status;
   }

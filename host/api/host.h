@@ -79,6 +79,7 @@ class Host : public PluginSide {
   // After the session: every host call is refused with a note (the
   // plug-in's exit-time code may still call).
   void close_to_calls() { closed_ = true; }
+  bool closed_to_calls() const { return closed_; }
 
   // Whether the plug-in's shutdown will be called: a fault report says
   // so.

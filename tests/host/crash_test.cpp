@@ -313,7 +313,7 @@ TEST(HostGuard, ThePluginsGlobalConstructorsAndDestructorsRunUnderTheGuard) {
       {"destruct",
        0,
        {"host: user_terminate_plus returned", "note: TevArrayFree is called after the session ended; refused",
-        "crash: the destructor asked the host: -8", "host: wrote the picture"}},
+        "crash: the destructor asked the host: -1", "host: wrote the picture"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
