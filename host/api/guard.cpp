@@ -264,7 +264,9 @@ TEVHOST_UNCHECKED void on_fault(int signal, siginfo_t* info, void* context) {
   }
   if (g_reporting) {
     write_error("tevhost: another fault while reporting a fault of the plug-in; the host ends here\n");
-    _exit(kExitPluginCrashed);
+    // The system call itself: the C library's _exit is the plug-in's
+    // exit hook in this program.
+    syscall(SYS_exit_group, kExitPluginCrashed);
   }
   if (g_active == nullptr) {
     // Not in a call into the plug-in: the host's own fault. The handler that

@@ -11,7 +11,7 @@ namespace hosttest {
 // Puts a little-endian number of `size` bytes at `at`.
 inline void put_le(std::string* bytes, size_t at, uint32_t value, size_t size) {
   if (bytes->size() < at + size) bytes->resize(at + size, '\0');
-  for (size_t i = 0; i < size; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * i) & 0xff);
+  for (size_t i = 0; i < size; ++i) (*bytes)[at + i] = static_cast<char>(i < 4 ? value >> (8 * i) & 0xff : 0);
 }
 
 // An ELF header: class 1 (32-bit) or 2 (64-bit), type 2 (program) or 3

@@ -183,8 +183,14 @@ TEST_F(TessellateApi, ALargeReleasedArrayGivesItsMemoryBackAndFaultsWhenRead) {
     volatile char c = static_cast<volatile char*>(big)[12345];
     (void)c;
   });
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer takes the fault itself: it reports it and exits.
+  EXPECT_TRUE(read.exited && read.exit_code != 0) << "reading a released large array faults";
+  EXPECT_NE(read.err.find("SEGV"), std::string::npos) << read.err;
+#else
   EXPECT_FALSE(read.exited);
   EXPECT_EQ(read.signal, SIGSEGV) << "reading a released large array faults";
+#endif
 }
 
 TEST_F(TessellateApi, AModelWithoutMeshesGetsEmptyRecordsAndANote) {
