@@ -77,6 +77,9 @@ TEST(HostPartTessellation, APartWithoutMeshesSaysSo) {
 }
 
 TEST(HostPartTessellation, ReleasedMeshesGiveTheirMemoryBack) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer keeps released memory in its quarantine";
+#endif
   // A plate of 2,566 faces: each call hands out about 2 MB of meshes. The
   // host's memory over many calls that each release their array stays
   // within a few times one array (it grew by one array a call when

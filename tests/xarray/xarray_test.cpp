@@ -235,6 +235,11 @@ TEST(XarrayFatal, BadArraysAndRequestsStopWithTheirLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer stops a read of released memory before the marks are
+    // checked.
+    if (std::string(c.name).find("after its release") != std::string::npos) continue;
+#endif
     auto child = tevtest::run_in_child([&] {
       unsetenv("ALLOW_CRASH");
       c.run();
@@ -249,6 +254,9 @@ TEST(XarrayFatal, BadArraysAndRequestsStopWithTheirLine) {
 // address that cannot be read at all faults there, like any other read of
 // it, before any line can be printed.
 TEST(XarrayFatal, AnUnreadableArrayFaults) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer takes the fault itself and exits";
+#endif
   auto child = tevtest::run_in_child([] {
     unsetenv("ALLOW_CRASH");
     volatile uintptr_t unmapped = 0x10;  // in the first page, which is never mapped
