@@ -86,14 +86,37 @@ void DepthBuffer::add_triangle(const std::array<Point2, 3>& corners, const std::
     return ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / area;
   };
   constexpr double kSeam = -1e-9;  // cells on a side shared by two triangles go to both
-  for (int r = r0; r <= r1; ++r)
-    for (int c = c0; c <= c1; ++c) {
-      const double w0 = weight(0, c, r), w1 = weight(1, c, r), w2 = weight(2, c, r);
-      if (w0 < kSeam || w1 < kSeam || w2 < kSeam) continue;
-      const double d = w0 * depths[0] + w1 * depths[1] + w2 * depths[2];
+  auto inside = [&](int c, int r) {
+    return weight(0, c, r) >= kSeam && weight(1, c, r) >= kSeam && weight(2, c, r) >= kSeam;
+  };
+  for (int r = r0; r <= r1; ++r) {
+    // Along a row each weight is linear in x, so the cells inside are one
+    // run: found from where each weight crosses the seam, then settled by
+    // the cells' own test at its ends.
+    double lo = c0, hi = c1;
+    bool none = false;
+    for (int k = 0; k < 3 && !none; ++k) {
+      const double at0 = weight(k, 0, r), slope = weight(k, 1, r) - at0;
+      if (slope == 0) {
+        none = at0 < kSeam;
+      } else if (slope > 0) {
+        lo = std::max(lo, (kSeam - at0) / slope);
+      } else {
+        hi = std::min(hi, (kSeam - at0) / slope);
+      }
+    }
+    if (none || !(lo <= hi + 2)) continue;
+    int a = std::max(c0, static_cast<int>(std::ceil(lo)) - 1), b = std::min(c1, static_cast<int>(std::floor(hi)) + 1);
+    while (a <= b && !inside(a, r)) ++a;
+    while (b >= a && !inside(b, r)) --b;
+    while (a > c0 && inside(a - 1, r)) --a;
+    while (b < c1 && inside(b + 1, r)) ++b;
+    for (int c = a; c <= b; ++c) {
+      const double d = weight(0, c, r) * depths[0] + weight(1, c, r) * depths[1] + weight(2, c, r) * depths[2];
       const size_t i = index(c, r);
       if (d > depth_[i]) depth_[i] = d, face_[i] = face;
     }
+  }
 }
 
 bool DepthBuffer::cell_of(Point2 p, int* column, int* row) const {
