@@ -62,11 +62,10 @@ bool can_write(const std::string& path, std::string* why) {
 struct EndFile {
   const std::string& path;
   const char* what;  // "the picture"
-  bool (*write)(const std::string&, const Model&, const Display&, std::string*);
+  std::string (*render)(const Model&, const Display&);
 };
 std::array<EndFile, 2> end_files(const Options& options) {
-  return {EndFile{options.svg_file, "the picture", write_svg_file},
-          EndFile{options.html_file, "the page", write_html_file}};
+  return {EndFile{options.svg_file, "the picture", svg_picture}, EndFile{options.html_file, "the page", html_page}};
 }
 
 // Whether every file the run writes at its end can be written; says why
@@ -84,11 +83,12 @@ bool can_write_end_files(const Options& options) {
 // Writes the files of the run's end, each with a transcript line when
 // `out` is given; false after saying why one cannot be written.
 bool write_end_files(const Options& options, const Model& model, const Display& display, Output* out) {
-  std::string error;
+  std::string why;
   for (const EndFile& f : end_files(options)) {
     if (f.path.empty()) continue;
-    if (!f.write(start_path(options, f.path), model, display, &error)) {
-      std::fprintf(stderr, "tevhost: %s\n", error.c_str());
+    const std::string path = start_path(options, f.path);
+    if (!write_text_file(path, f.render(model, display), &why)) {
+      std::fprintf(stderr, "tevhost: cannot write %s %s: %s\n", f.what, quoted(path).c_str(), why.c_str());
       return false;
     }
     if (out) out->line("host: wrote " + std::string(f.what) + " " + quoted(f.path));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/text_util.h"
-#include "base/text_file.h"
 #include "model/json_write.h"
 #include "view/three_bundle.h"
 
@@ -196,13 +195,6 @@ std::string html_page(const Model& model, const Display& display) {
   page += kPageScript;
   page += "</script>\n</body>\n</html>\n";
   return page;
-}
-
-bool write_html_file(const std::string& path, const Model& model, const Display& display, std::string* error) {
-  std::string why;
-  if (write_text_file(path, html_page(model, display), &why)) return true;
-  *error = "cannot write the page " + quoted(path) + ": " + why;
-  return false;
 }
 
 }  // namespace tevhost

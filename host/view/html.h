@@ -16,9 +16,6 @@ namespace tevhost {
 
 std::string html_page(const Model& model, const Display& display);
 
-// Writes the page; false and why when the file cannot be written.
-bool write_html_file(const std::string& path, const Model& model, const Display& display, std::string* error);
-
 }  // namespace tevhost
 
 #endif

@@ -14,9 +14,6 @@ namespace tevhost {
 
 std::string svg_picture(const Model& model, const Display& display);
 
-// Writes the picture; false and why when the file cannot be written.
-bool write_svg_file(const std::string& path, const Model& model, const Display& display, std::string* error);
-
 }  // namespace tevhost
 
 #endif

@@ -4,7 +4,8 @@ face meshes rasterised here at every picture unit in the picture's view,
 the nearest face winning each pixel. Each face of the picture shows only
 inside its clip region; a pixel of the part where the picture shows
 another face than the nearest one (or a face where there is none) is
-wrong. At most 1% of the part's pixels may be.
+wrong. At most 1% of the part's pixels may be. No two labels may cover
+each other.
 
 Parts are model files, part files (converted with tevhost-import first)
 or "demo" for the built-in demo part.
@@ -103,6 +104,19 @@ def shown(root):
     return face
 
 
+def covering_labels(root):
+    """Pairs of labels whose texts cover each other, by the boxes the texts
+    take (9 units high, 5.8 units a character, centred)."""
+    boxes = []
+    for text in root.iter(SVG + "text"):
+        if not (text.get("class") or "").startswith("label"):
+            continue
+        x, y, half = float(text.get("x")), float(text.get("y")), 2.9 * len(text.text)
+        boxes.append((text.text, x - half, x + half, y - 7, y + 2))
+    return [(a[0], b[0]) for i, a in enumerate(boxes) for b in boxes[i + 1:]
+            if a[1] < b[2] and b[1] < a[2] and a[3] < b[4] and b[3] < a[4]]
+
+
 def check(run, tevhost, converter, work, part):
     name = os.path.basename(part)
     model_file = os.path.join(work, name + ".json")
@@ -133,6 +147,9 @@ def check(run, tevhost, converter, work, part):
     print("%s: %d of %d pixels of the part wrong (%.2f%%)" % (name, wrong, len(want), 100 * share))
     if share > MOST_WRONG:
         return "%s: %.2f%% of the part's pixels show a face that is not the nearest" % (name, 100 * share)
+    covering = covering_labels(root)
+    if covering:
+        return "%s: labels cover each other: %s" % (name, ", ".join("%s and %s" % pair for pair in covering))
     return None
 
 

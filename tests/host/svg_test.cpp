@@ -362,13 +362,4 @@ TEST_F(Picture, TheLegendOfAModelOfManyFeaturesIsCut) {
   EXPECT_NE(svg.find(">and 15 more highlighted items</text>"), std::string::npos);
 }
 
-TEST_F(Picture, FileThatCannotBeWritten) {
-  tevhost::Output out(file_);
-  tevhost::Display display(out);
-  tevhost::Model model = tevhost::demo_part();
-  std::string error;
-  EXPECT_FALSE(tevhost::write_svg_file("/nonexistent/dir/picture.svg", model, display, &error));
-  EXPECT_EQ(error, "cannot write the picture \"/nonexistent/dir/picture.svg\": the file cannot be opened");
-}
-
 }  // namespace
