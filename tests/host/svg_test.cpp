@@ -159,21 +159,33 @@ std::string attribute(const std::string& svg, const std::string& element_start, 
   return svg.substr(from, svg.find('"', from) - from);
 }
 
-// The labels on the picture of the demo part and of the knob (a part of
-// meshes): no two cover each other, by the boxes their texts take.
+// The labels on the picture of the demo part, of the knob (a part of
+// meshes) and of a grid of faces too small on the picture for all their
+// labels: no
+// two cover each other, by the boxes their texts take, and every name is
+// on the picture or in the legend, once.
 TEST_F(Picture, LabelsDoNotCoverEachOther) {
   tevhost::Model knob;
   std::string error;
   ASSERT_TRUE(tevhost::load_model_text(
       tevtest::read_file(std::string(TEVHOST_TEST_SOURCE_DIR) + "/models/knob.json"), "knob.json", &knob, &error))
       << error;
-  for (const tevhost::Model* model : std::vector<const tevhost::Model*>{&knob, nullptr}) {
-    const tevhost::Model demo = tevhost::demo_part();
-    const tevhost::Model& m = model != nullptr ? *model : demo;
+  bool ok = false;
+  const tevhost::Model grid = hosttest::grid_model(9, true, &ok);
+  ASSERT_TRUE(ok);
+  const tevhost::Model demo = tevhost::demo_part();
+  for (const tevhost::Model* model : std::vector<const tevhost::Model*>{&knob, &demo, &grid}) {
+    const tevhost::Model& m = *model;
     SCOPED_TRACE(m.name);
     tevhost::Output out(file_);
     tevhost::Display display(out);
+    // A drawing far off leaves the grid a small part of the picture.
+    if (model == &grid) display.draw_polyline({{0, 0, 0}, {60, 60, 0}}, 9);
     const std::string svg = tevhost::svg_picture(m, display);
+    const std::set<std::string> shown = words(svg);
+    for (const tevhost::Surface& s : m.surfaces) EXPECT_EQ(shown.count(s.name), 1u) << s.name;
+    for (const tevhost::Edge& e : m.edges) EXPECT_EQ(shown.count(e.name), 1u) << e.name;
+    if (model == &grid) EXPECT_NE(svg.find(">In view, no room for a label</text>"), std::string::npos);
     struct Label {
       std::string text;
       double x0, x1, y0, y1;
