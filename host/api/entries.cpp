@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include "api/api.h"
 #include "api/catalogue.h"
+#include "api/host.h"
+#include "tev/tev_status.h"
 
 namespace tevhost {
 
@@ -19,6 +23,34 @@ namespace {
 template <typename R, typename... Args>
 constexpr int words_of(R (*)(Args...)) {
   return (0 + ... + static_cast<int>((sizeof(Args) + 3) / 4));
+}
+
+// A host function as the plug-in reaches it: the host running out of
+// memory inside it ends the call with the out-of-memory status (a function
+// of no result just returns) and a note, and no exception reaches the
+// plug-in's code, where it would be taken for the plug-in's own.
+template <auto F>
+struct Shielded;
+template <typename R, typename... Args, R (*F)(Args...)>
+struct Shielded<F> {
+  static inline const char* name = "";
+  static R call(Args... args) {
+    try {
+      return F(args...);
+    } catch (const std::bad_alloc&) {
+      try {
+        current_host().out().note(std::string(name) + ": the host ran out of memory; the call did nothing");
+      } catch (const std::bad_alloc&) {
+        // Not even the note: the status says it.
+      }
+      if constexpr (!std::is_void_v<R>) return TEV_TK_OUT_OF_MEMORY;
+    }
+  }
+};
+template <auto F>
+TevHostFunction shielded(const char* name) {
+  Shielded<F>::name = name;
+  return host_function(&Shielded<F>::call);
 }
 
 struct Provided {
@@ -43,7 +75,7 @@ struct Catalogued {
 const Catalogued& catalogued() {
   static const Catalogued table = [] {
     const Provided provided[] = {
-#define TEVHOST_PROVIDED(name) {#name, host_function(&api::name), words_of(&api::name)},
+#define TEVHOST_PROVIDED(name) {#name, shielded<&api::name>(#name), words_of(&api::name)},
         TEVHOST_PROVIDED_FUNCTIONS(TEVHOST_PROVIDED)
 #undef TEVHOST_PROVIDED
     };
