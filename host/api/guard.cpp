@@ -74,6 +74,7 @@ volatile std::sig_atomic_t g_exited = 0;
 std::function<bool(int, std::uintptr_t)> g_is_fatal_stop;
 std::function<bool(std::uintptr_t)> g_is_plugin_code;
 void* g_plugin_dso = nullptr;
+const void* volatile g_plugin_base = nullptr;
 // The watchdog: its time, a count of calls into the plug-in begun and
 // ended (it waits for a change), and a timeout waiting for the plug-in
 // to come back out of a host function.
@@ -194,6 +195,13 @@ TEVHOST_UNCHECKED void write_last_report(const SafeText& what) {
   for (;;) pause();
 }
 
+// Whether the code address lies in the plug-in's image.
+TEVHOST_UNCHECKED bool in_plugin_image(std::uintptr_t code) {
+  Dl_info info{};
+  return g_plugin_base != nullptr && code != 0 && dladdr(reinterpret_cast<void*>(code), &info) != 0 &&
+         info.dli_fbase == g_plugin_base;
+}
+
 bool on_host_thread() { return pthread_equal(pthread_self(), g_host_thread) != 0; }
 
 // Threads of the process (1 when it cannot be told): read without
@@ -267,6 +275,16 @@ TEVHOST_UNCHECKED void on_fault(int signal, siginfo_t* info, void* context) {
     // The system call itself: the C library's _exit is the plug-in's
     // exit hook in this program.
     syscall(SYS_exit_group, kExitPluginCrashed);
+  }
+  if (g_active == nullptr && in_plugin_image(code)) {
+    // The plug-in's code with no call into it running: its exit-time
+    // functions, which the system runs as the process ends.
+    SafeText what;
+    what.add("the plug-in crashed: ");
+    add_signal_text(what, signal, address);
+    what.add(" in its exit-time code as the process ends, at ");
+    add_code_place(what, code);
+    report_and_end(what, kExitPluginCrashed);
   }
   if (g_active == nullptr) {
     // Not in a call into the plug-in: the host's own fault. The handler that
@@ -513,6 +531,8 @@ void set_plugin_code_test(std::function<bool(std::uintptr_t)> is_plugin_code) {
 }
 
 void* plugin_exit_code() { return g_plugin_dso; }
+
+void set_plugin_image(const void* base) { g_plugin_base = base; }
 
 void plugin_called_abort() { g_abort_called = 1; }
 

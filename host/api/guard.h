@@ -95,6 +95,12 @@ void exit_code_registered(void* dso, std::uintptr_t caller);
 void set_plugin_code_test(std::function<bool(std::uintptr_t address)> is_plugin_code);
 void* plugin_exit_code();
 
+// Where the plug-in's image is loaded (its base address; null: none). A
+// fault in its code while no call into it runs (its exit-time functions
+// that the system runs as the process ends) is reported as the plug-in's
+// and ends the host with the crash status, not as the host's own fault.
+void set_plugin_image(const void* base);
+
 // What the host does with its last words before the process ends from a
 // report it cannot go on from: the run layer hands the kept transcript to
 // the real standard output. Called from a signal handler: the function

@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -236,6 +237,10 @@ int Run::run_session() {
   loaded_ = true;
   int status = kExitPluginCrashed;
   if (loaded) {
+    // Its image stays mapped to the end of the process (see Plugin::load):
+    // a fault in its exit-time code is still the plug-in's.
+    Dl_info image{};
+    if (dladdr(reinterpret_cast<void*>(plugin_.initialize()), &image) != 0) set_plugin_image(image.dli_fbase);
     if (options_.confine) confine_run(options_);
     watch_writes(&out_);
     status = start();

@@ -47,6 +47,12 @@ struct Unruly {
 };
 Unruly g_unruly;
 
+// An exit-time function of the plug-in's own, which the system runs as the
+// process ends, after the host has let go of the plug-in.
+__attribute__((destructor)) void exit_time_fault() {
+  if (crash_at("exit_time_fault")) null_write();
+}
+
 int null_write_action(TevWord, TevWord) {
   null_write();
   return 0;

@@ -314,6 +314,13 @@ TEST(HostGuard, ThePluginsGlobalConstructorsAndDestructorsRunUnderTheGuard) {
        0,
        {"host: user_terminate_plus returned", "note: TevArrayFree is called after the session ended; refused",
         "crash: the destructor asked the host: -1", "host: wrote the picture"}},
+      // An exit-time function that faults as the process ends: the run
+      // was settled before it.
+      {"exit_time_fault",
+       kCrashed,
+       {"host: user_terminate_plus returned", "host: wrote the picture",
+        "host: the plug-in crashed: SIGSEGV (a bad memory access at 0x0, near null) in its exit-time code as the "
+        "process ends, at crash_plugin.so+0x"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
