@@ -330,7 +330,8 @@ TEST(HostGuard, ThePluginsGlobalConstructorsAndDestructorsRunUnderTheGuard) {
     ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out << r.err;
     EXPECT_EQ(r.exit_code, c.status) << r.out << r.err;
     expect_in_order(r.out, c.lines);
-    if (c.status == kCrashed) {
+    // A plug-in whose constructors crashed is never started.
+    if (std::strncmp(c.when, "construct", 9) == 0) {
       EXPECT_EQ(r.out.find("user_initialize_plus"), std::string::npos);
     }
   }
