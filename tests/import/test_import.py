@@ -122,6 +122,9 @@ OWN_PARTS = {
         volume=None),
 }
 
+# The same knob, as binary BREP.
+OWN_PARTS["knob.bbrep"] = OWN_PARTS["knob.brep"]
+
 
 class OwnParts(unittest.TestCase):
     """The parts under parts/, made by make_test_parts."""
@@ -281,6 +284,9 @@ class BadFiles(unittest.TestCase):
         ("cut.brep", part_bytes("knob.brep", 3000), 3, "not a valid BREP file"),
         ("bad.bbrep", b"\nOpen CASCADE Topology V4, (c) Open Cascade\nLocations 0\nxx", 3,
          "not a valid binary BREP file"),
+        # Binary BREP cut short: its reader stops at the end (no watch needed).
+        ("cut_half.bbrep", part_bytes("knob.bbrep", 4090), 3, "not a valid binary BREP file"),
+        ("cut_end.bbrep", part_bytes("knob.bbrep", 8100), 3, "not a valid binary BREP file"),
         ("open_box.step", part_bytes("open_box.step"), 4,
          "holds no solids: its 5 faces close no volume"),
     ]

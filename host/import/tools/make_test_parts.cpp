@@ -5,6 +5,7 @@
 //   knob.brep      a knob of plane, cylinder, cone, sphere (a dome and a
 //                  dimple), torus (a round) and B-spline faces (a loft down
 //                  to an ellipse), with a countersunk blind hole
+//   knob.bbrep     the same knob as binary BREP
 //   bracket.igs    an L bracket with a concave round and two holes, as a
 //                  solid
 //   bracket_faces.igs  the same bracket as loose faces, the way surface-
@@ -28,6 +29,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
+#include <BinTools.hxx>
 #include <BRep_Builder.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Writer.hxx>
@@ -236,7 +238,9 @@ int main(int argc, char** argv) {
   const std::string dir = std::string(argv[1]) + "/";
   try {
     write_step(plate(), dir + "plate.step");
-    write_brep(knob(), dir + "knob.brep");
+    const TopoDS_Shape k = knob();
+    write_brep(k, dir + "knob.brep");
+    if (!BinTools::Write(k, (dir + "knob.bbrep").c_str())) throw std::runtime_error("cannot write knob.bbrep");
     const TopoDS_Shape b = bracket();
     write_iges(b, dir + "bracket.igs", 1);
     write_iges(b, dir + "bracket_faces.igs", 0);
