@@ -65,7 +65,7 @@ void Plugin::read_symbols(const std::string& path) {
       continue;
     const char* name = file.data() + names.sh_offset + symbol.st_name;
     if (std::memchr(name, '\0', names.sh_size - symbol.st_name) == nullptr) continue;
-    functions_.push_back({symbol.st_value, symbol.st_size, function_name(name)});
+    functions_.push_back({symbol.st_value, symbol.st_size, name, {}});
   }
   std::sort(functions_.begin(), functions_.end(),
             [](const Function& x, const Function& y) { return x.start < y.start; });
@@ -89,7 +89,9 @@ std::string Plugin::function_at(std::uintptr_t address) const {
                                 [](std::uintptr_t a, const Function& f) { return a < f.start; });
   if (after == functions_.begin()) return {};
   const Function& f = *std::prev(after);
-  return offset < f.start + f.size ? f.name : std::string();
+  if (offset >= f.start + f.size) return {};
+  if (f.name.empty()) f.name = function_name(f.symbol.c_str());
+  return f.name;
 }
 
 bool Plugin::load(const std::string& path, std::string* error) {

@@ -49,7 +49,10 @@ class Plugin {
  private:
   struct Function {
     std::uintptr_t start, size;  // from the image's load address
-    std::string name;
+    std::string symbol;          // as the symbol table has it
+    // Its name as reports show it, made from the symbol when first asked
+    // for: a plug-in has thousands of functions and a run names few.
+    mutable std::string name;
   };
   // The functions of the plug-in's symbol table (or, stripped, of its
   // exports), by address.
