@@ -11,9 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "base/text_file.h"
 #include "run/plugin_binary.h"
 
 namespace tevhost {
@@ -40,8 +39,8 @@ Plugin::~Plugin() { unload(); }
 
 void Plugin::read_symbols(const std::string& path) {
   functions_.clear();
-  std::ifstream in(path, std::ios::binary);
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string file, why;
+  if (!read_text_file(path, &file, &why)) return;
   ElfW(Ehdr) header{};
   if (file.size() < sizeof header) return;
   std::memcpy(&header, file.data(), sizeof header);
