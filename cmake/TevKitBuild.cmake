@@ -44,12 +44,18 @@ if(NOT WIN32 AND TEVKIT_HOST)
   set(TEVKIT_HOST_COMMAND ${TEVKIT_RUN} $<TARGET_FILE:tevhost>)
 endif()
 
-# tev_add_gtest(<name> SOURCES ... [LIBS ...])
-# A GoogleTest program; its tests are listed when CTest runs them.
+# tev_add_gtest(<name> SOURCES ... [LIBS ...] [COST n])
+# A GoogleTest program; its tests are listed when CTest runs them. COST
+# marks a program of long tests: a parallel run with no timings of its own
+# yet (a clean clone) starts the costliest tests first, so that none is
+# left running alone at the end.
 function(tev_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tev_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS unit)
+    PROPERTIES LABELS unit COST ${T_COST})
 endfunction()
