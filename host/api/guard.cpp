@@ -13,12 +13,17 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "base/exit_status.h"
+#include "base/module_file.h"
 
 namespace tevhost {
 
@@ -72,9 +77,10 @@ volatile int g_exit_status = 0;
 volatile std::sig_atomic_t g_timed_out = 0;
 volatile std::sig_atomic_t g_exited = 0;
 std::function<bool(int, std::uintptr_t)> g_is_fatal_stop;
-std::function<bool(std::uintptr_t)> g_is_plugin_code;
+// The file the plug-in is loaded from, without its directory (empty:
+// none), and the module its exit-time code was registered for.
+char g_plugin_file[256] = "";
 void* g_plugin_dso = nullptr;
-const void* volatile g_plugin_base = nullptr;
 // The watchdog: its time, a count of calls into the plug-in begun and
 // ended (it waits for a change), and a timeout waiting for the plug-in
 // to come back out of a host function.
@@ -196,11 +202,7 @@ TEVHOST_UNCHECKED void write_last_report(const SafeText& what) {
 }
 
 // Whether the code address lies in the plug-in's image.
-TEVHOST_UNCHECKED bool in_plugin_image(std::uintptr_t code) {
-  Dl_info info{};
-  return g_plugin_base != nullptr && code != 0 && dladdr(reinterpret_cast<void*>(code), &info) != 0 &&
-         info.dli_fbase == g_plugin_base;
-}
+bool in_plugin_image(std::uintptr_t code) { return in_module_file(code, g_plugin_file); }
 
 bool on_host_thread() { return pthread_equal(pthread_self(), g_host_thread) != 0; }
 
@@ -248,9 +250,25 @@ bool c_library_broken(int signal, std::uintptr_t code) {
   return thread_count() > (g_watchdog_started ? 2 : 1);
 }
 
+// The address sanitizer's marks on the host stack's frames that the jump
+// abandons (everything below the guarded call's) go with them: frames
+// that later reuse that stack would otherwise be taken for overflows. The
+// sanitizer's own hook for this gives up when the jump starts on the
+// handlers' stack.
+TEVHOST_UNCHECKED void forget_frames_below(const Frame* frame) {
+#ifdef __SANITIZE_ADDRESS__
+  const auto top = reinterpret_cast<std::uintptr_t>(frame);
+  if (g_stack_low != 0 && top > g_stack_low)
+    __asan_unpoison_memory_region(reinterpret_cast<void*>(g_stack_low), top - g_stack_low);
+#else
+  (void)frame;
+#endif
+}
+
 [[noreturn]] void jump_back() {
   Frame* frame = g_active;
   g_host_calls = frame->host_calls;
+  forget_frames_below(frame);
   siglongjmp(frame->jump, 1);
 }
 
@@ -521,18 +539,16 @@ void set_fatal_stop_test(std::function<bool(int, std::uintptr_t)> is_fatal_stop)
   g_is_fatal_stop = std::move(is_fatal_stop);
 }
 
-void exit_code_registered(void* dso, std::uintptr_t caller) {
-  if (dso != nullptr && g_is_plugin_code && g_is_plugin_code(caller)) g_plugin_dso = dso;
-}
-
-void set_plugin_code_test(std::function<bool(std::uintptr_t)> is_plugin_code) {
-  g_is_plugin_code = std::move(is_plugin_code);
+void set_plugin_file(const char* file_name) {
+  std::snprintf(g_plugin_file, sizeof g_plugin_file, "%s", file_name != nullptr ? file_name : "");
   g_plugin_dso = nullptr;
 }
 
-void* plugin_exit_code() { return g_plugin_dso; }
+void exit_code_registered(void* dso, std::uintptr_t caller) {
+  if (dso != nullptr && in_plugin_image(caller)) g_plugin_dso = dso;
+}
 
-void set_plugin_image(const void* base) { g_plugin_base = base; }
+void* plugin_exit_code() { return g_plugin_dso; }
 
 void plugin_called_abort() { g_abort_called = 1; }
 

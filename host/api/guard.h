@@ -87,19 +87,20 @@ void host_call_left();
 void plugin_called_exit(int status, std::uintptr_t caller);
 void set_fatal_stop_test(std::function<bool(int status, std::uintptr_t caller)> is_fatal_stop);
 
-// Exit-time code registered (__cxa_atexit) from the caller's address for
-// the module `dso`. The one registered from the plug-in's code (as the
-// test says) is kept: plugin_exit_code() returns it (null when none),
-// for running it under the guard before the host is gone.
-void exit_code_registered(void* dso, std::uintptr_t caller);
-void set_plugin_code_test(std::function<bool(std::uintptr_t address)> is_plugin_code);
-void* plugin_exit_code();
+// The file the plug-in is loaded from, without its directory (null or
+// empty: none), told before it is loaded. Code in the module loaded from
+// it is the plug-in's: a fault in it while no call into the plug-in runs
+// (its exit-time functions that the system runs as the process ends) is
+// reported as the plug-in's and ends the host with the crash status, not
+// as the host's own fault.
+void set_plugin_file(const char* file_name);
 
-// Where the plug-in's image is loaded (its base address; null: none). A
-// fault in its code while no call into it runs (its exit-time functions
-// that the system runs as the process ends) is reported as the plug-in's
-// and ends the host with the crash status, not as the host's own fault.
-void set_plugin_image(const void* base);
+// Exit-time code registered (__cxa_atexit) from the caller's address for
+// the module `dso`. The one registered from the plug-in's code is kept:
+// plugin_exit_code() returns it (null when none), for running it under the
+// guard before the host is gone.
+void exit_code_registered(void* dso, std::uintptr_t caller);
+void* plugin_exit_code();
 
 // What the host does with its last words before the process ends from a
 // report it cannot go on from: the run layer hands the kept transcript to

@@ -1,4 +1,4 @@
-// The plug-in's directories as paths.
+// Paths: the plug-in's directories, and file names.
 #include "base/paths.h"
 
 #include <filesystem>
@@ -10,6 +10,11 @@ std::string posix_path(std::string_view dir) {
   for (char& c : out)
     if (c == '\\') c = '/';
   return out;
+}
+
+std::string_view file_name(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 std::string join_path(std::string_view dir, std::string_view name) {

@@ -1,4 +1,4 @@
-// The plug-in's "\"-separated directories as paths.
+// Paths: the plug-in's "\"-separated directories, and file names.
 #ifndef TEVHOST_BASE_PATHS_H
 #define TEVHOST_BASE_PATHS_H
 
@@ -14,6 +14,8 @@ std::string posix_path(std::string_view dir);
 std::string join_path(std::string_view dir, std::string_view name);
 // The directory in "/" form without a separator at its end: "base/text".
 std::string posix_dir(std::string_view dir);
+// The file's name without its directory: "sample.so" of "out/sample.so".
+std::string_view file_name(std::string_view path);
 // Whether the directory (either form) is not there.
 bool directory_missing(std::string_view dir);
 

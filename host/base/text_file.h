@@ -7,7 +7,8 @@
 
 namespace tevhost {
 
-// The whole file; false with *why ("PATH: no such file", "PATH: a loop of
+// The whole file, its bytes as they are (a binary file reads as well);
+// false with *why ("PATH: no such file", "PATH: a loop of
 // symbolic links", "PATH: not a file", "PATH: cannot be read: permission
 // denied").
 bool read_text_file(const std::string& path, std::string* text, std::string* why);

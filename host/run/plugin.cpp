@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/module_file.h"
+#include "base/paths.h"
 #include "base/text_file.h"
 #include "run/plugin_binary.h"
 
@@ -70,15 +72,7 @@ void Plugin::read_symbols(const std::string& path) {
             [](const Function& x, const Function& y) { return x.start < y.start; });
 }
 
-bool Plugin::contains(std::uintptr_t address) const {
-  // By the file that holds it: this also works while the plug-in is being
-  // loaded (its constructors run before dlopen returns).
-  Dl_info info{};
-  if (name_.empty() || dladdr(reinterpret_cast<void*>(address), &info) == 0 || info.dli_fname == nullptr)
-    return false;
-  const char* file = std::strrchr(info.dli_fname, '/');
-  return name_ == (file ? file + 1 : info.dli_fname);
-}
+bool Plugin::contains(std::uintptr_t address) const { return in_module_file(address, name_.c_str()); }
 
 std::string Plugin::function_at(std::uintptr_t address) const {
   Dl_info info{};
@@ -95,8 +89,7 @@ std::string Plugin::function_at(std::uintptr_t address) const {
 
 bool Plugin::load(const std::string& path, std::string* error) {
   unload();
-  size_t slash = path.find_last_of('/');
-  name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  name_ = file_name(path);
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
     *error = "cannot load plug-in " + path + ": " + std::strerror(errno);

@@ -1,6 +1,5 @@
 #include "run/run.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -13,6 +12,7 @@
 #include "api/stubs_file.h"
 #include "api/write_watch.h"
 #include "base/exit_status.h"
+#include "base/paths.h"
 #include "base/plugin_text.h"
 #include "base/text_file.h"
 #include "base/text_util.h"
@@ -106,7 +106,6 @@ Run::Run(Options options, Output& out) : options_(std::move(options)), out_(out)
   catch_interrupt();
   set_watchdog(options_.timeout);
   set_last_words(capture_copy_out);
-  set_plugin_code_test([this](std::uintptr_t address) { return plugin_.contains(address); });
   // The library's fatal stop ends the process with its own status: exit(2)
   // from its stop function, or from anywhere in a plug-in without symbols.
   set_fatal_stop_test([this](int status, std::uintptr_t caller) {
@@ -118,7 +117,6 @@ Run::Run(Options options, Output& out) : options_(std::move(options)), out_(out)
 Run::~Run() {
   set_watchdog(0);
   set_last_words(nullptr);
-  set_plugin_code_test(nullptr);
   set_fatal_stop_test(nullptr);
 }
 
@@ -224,6 +222,10 @@ int Run::run_session() {
   }
   // Loading runs the plug-in's global constructors: under the guard.
   bool loaded = false;
+  // Told before it is loaded, for its constructors' exit-time code; kept
+  // to the end of the process, as its image stays mapped (see
+  // Plugin::load): a fault in its exit-time code is still the plug-in's.
+  set_plugin_file(std::string(file_name(options_.plugin)).c_str());
   host_.call({"the plug-in's global constructors, as it is loaded", nullptr, ""}, [&] {
     loaded = plugin_.load(options_.plugin, &error);
     return 0;
@@ -237,10 +239,6 @@ int Run::run_session() {
   loaded_ = true;
   int status = kExitPluginCrashed;
   if (loaded) {
-    // Its image stays mapped to the end of the process (see Plugin::load):
-    // a fault in its exit-time code is still the plug-in's.
-    Dl_info image{};
-    if (dladdr(reinterpret_cast<void*>(plugin_.initialize()), &image) != 0) set_plugin_image(image.dli_fbase);
     if (options_.confine) confine_run(options_);
     watch_writes(&out_);
     status = start();
