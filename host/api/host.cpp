@@ -43,6 +43,7 @@ void Host::set_model(Model model) {
   display_.clear();
   model_ = std::move(model);
   records_.reset(model_);
+  mesh_normals_.clear();
 }
 
 bool Host::context_ok(TevWord ctx, const char* function) {

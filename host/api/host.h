@@ -66,6 +66,10 @@ class Host : public PluginSide {
 
   // The geometry data records of the model's edges and surfaces.
   Records& records() { return records_; }
+  // The normals at the points of each surface's mesh, by surface: empty
+  // until a host function works them out and keeps them here; forgotten
+  // with the model.
+  std::vector<std::vector<Vec3>>& mesh_normals() { return mesh_normals_; }
 
   // PluginSide.
   std::string describe(const void* address) const override;
@@ -112,6 +116,7 @@ class Host : public PluginSide {
   bool refuse_version_ = false;
   std::function<std::string(const void*)> namer_;
   Records records_;
+  std::vector<std::vector<Vec3>> mesh_normals_;
   LastCall last_call_;
   int running_calls_ = 0;
   unsigned calls_begun_ = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 namespace tevhost::api {
 
 namespace {
+
+// The meshes are handed out in the host's record layout byte for byte.
+static_assert(sizeof(TevPoint3d) == sizeof(Vec3) && sizeof(TevVector) == sizeof(Vec3));
+static_assert(sizeof(TevTriangle) == sizeof(std::array<int, 3>));
 
 // Whether the surface has a normal of its own at the point: not at a
 // cone's apex nor where a torus meets its axis (the surface comes to a
@@ -198,6 +203,12 @@ int TevPartTessellate(TevWord ctx, TevMdl part, double max_chord, double angle_c
   const size_t bytes =
       sizeof(TevSurfaceTessellation) * n + 2 * sizeof(TevPoint3d) * points + sizeof(TevTriangle) * triangles;
   Display& display = call.host().display();
+  // Worked out for the first call and kept: later calls only copy.
+  std::vector<std::vector<Vec3>>& normals = call.host().mesh_normals();
+  if (normals.size() != n) {
+    normals.clear();
+    for (const Surface& s : m.surfaces) normals.push_back(mesh_normals(m, s));
+  }
   const std::string array = "array " + std::to_string(display.arrays_given() + 1);
   auto* records = static_cast<TevSurfaceTessellation*>(
       display.new_array(bytes, static_cast<int>(n), array + ", the tessellation of the part", "surfaces"));
@@ -217,17 +228,17 @@ int TevPartTessellate(TevWord ctx, TevMdl part, double max_chord, double angle_c
     r.point_count = static_cast<int>(s.mesh.points.size());
     r.triangle_count = static_cast<int>(s.mesh.triangles.size());
     if (r.point_count == 0) continue;
-    const std::vector<Vec3> normals = mesh_normals(m, s);
+    // Copied as bytes: the layouts are the same (a copy number by number
+    // goes through the x87 unit in a 32-bit build).
     r.points = next_point;
     r.normals = next_normal;
-    for (size_t k = 0; k < s.mesh.points.size(); ++k)
-      for (int j = 0; j < 3; ++j) r.points[k][j] = s.mesh.points[k][j], r.normals[k][j] = normals[k][j];
+    std::memcpy(r.points, s.mesh.points.data(), sizeof(TevPoint3d) * s.mesh.points.size());
+    std::memcpy(r.normals, normals[i].data(), sizeof(TevVector) * normals[i].size());
     next_point += r.point_count;
     next_normal += r.point_count;
     if (r.triangle_count == 0) continue;
     r.triangles = next_triangle;
-    for (size_t k = 0; k < s.mesh.triangles.size(); ++k)
-      for (int j = 0; j < 3; ++j) r.triangles[k][j] = s.mesh.triangles[k][j];
+    std::memcpy(r.triangles, s.mesh.triangles.data(), sizeof(TevTriangle) * s.mesh.triangles.size());
     next_triangle += r.triangle_count;
   }
   *tessellation = records;

@@ -114,7 +114,8 @@ class Display {
   // what it is; -1 for an address where the host gave out no array, -2
   // for an array released.
   int array_size(const void* array, std::string* what) const;
-  int arrays_given() const { return static_cast<int>(arrays_.size()); }
+  // How many arrays were given out in the session, released ones too.
+  int arrays_given() const { return array_order_; }
   int arrays_live() const;
   // Transcript lines about the arrays: how many, and each one never
   // released. Returns the number never released.

@@ -80,29 +80,33 @@ TEST(HostPartTessellation, ReleasedMeshesGiveTheirMemoryBack) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the sanitizer keeps released memory in its quarantine";
 #endif
-  // A plate of 2,566 faces: each call hands out about 2 MB of meshes. The
-  // host's memory over many calls that each release their array stays
+  // A plate of 10,246 faces: each call hands out 8.4 MB of meshes. The
+  // host's memory over 2000 calls that each release their array stays
   // within a few times one array (it grew by one array a call when
-  // released arrays were kept).
+  // released arrays were kept, and ran out after about 455 calls).
   tevtest::TempDir dir{"tess_memory"};
   const std::string part = dir / "plate.brep";
   tevtest::ChildResult made = tevtest::run_in_child([&] {
-    execl(TEVHOST_MAKE_LARGE_PART, TEVHOST_MAKE_LARGE_PART, part.c_str(), "32", static_cast<char*>(nullptr));
+    execl(TEVHOST_MAKE_LARGE_PART, TEVHOST_MAKE_LARGE_PART, part.c_str(), "64", static_cast<char*>(nullptr));
     _exit(127);
   });
   ASSERT_TRUE(made.exited && made.exit_code == 0) << made.err;
-  setenv("TESS_REPEAT", "25", 1);
+  setenv("TESS_REPEAT", "2000", 1);
   tevtest::ChildResult r = run_host({"--model", part, "--strict", plugin_path("tess_plugin")});
   unsetenv("TESS_REPEAT");
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-  const size_t at = r.out.find("tess: 25 calls more, 0 failed; one call's array ");
+  EXPECT_NE(r.out.find("tess: 10246 surfaces, "), std::string::npos) << r.out;
+  const size_t at = r.out.find("tess: 2000 calls more, 0 failed; one call's array ");
   ASSERT_NE(at, std::string::npos) << r.out;
   const size_t grew = r.out.find("grew by ", at);
   ASSERT_NE(grew, std::string::npos);
-  EXPECT_LT(std::atof(r.out.c_str() + grew + 8), 3.0) << r.out.substr(at);
-  EXPECT_NE(r.out.find("host: 26 arrays given to the plug-in, all released through TevArrayFree"),
-            std::string::npos);
+  EXPECT_LT(std::atof(r.out.c_str() + grew + 8), 4.0) << r.out.substr(at);
+  // Every array counts, those whose addresses the host has stopped holding
+  // too.
+  EXPECT_NE(r.out.find("host: 2001 arrays given to the plug-in, all released through TevArrayFree"),
+            std::string::npos)
+      << r.out.substr(at);
 }
 
 }  // namespace
