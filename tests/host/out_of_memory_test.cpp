@@ -27,8 +27,12 @@ void* operator new(size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+// The compiler cannot see that these pair with the operator new above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -37,7 +41,7 @@ template <typename F>
 F* provided(const char* name) {
   const int index = tevhost::catalogue_index(name);
   EXPECT_GE(index, 0) << name;
-  return reinterpret_cast<F*>(tevhost::provided_function(index));
+  return reinterpret_cast<F*>(reinterpret_cast<void (*)()>(tevhost::provided_function(index)));
 }
 
 class HostOutOfMemory : public hosttest::GeomHost {};
@@ -73,7 +77,9 @@ TEST_F(HostOutOfMemory, EveryAllocationOfACallFailsInTurn) {
       // Where the failure came before anything was written, the call
       // still does what it can; otherwise it says it ran out.
       if (status == TEV_TK_OUT_OF_MEMORY) ++failed;
-      if (status != 0) EXPECT_EQ(status, TEV_TK_OUT_OF_MEMORY) << "allocation " << n;
+      if (status != 0) {
+        EXPECT_EQ(status, TEV_TK_OUT_OF_MEMORY) << "allocation " << n;
+      }
     }
     EXPECT_GT(failed, 0);
     EXPECT_NE(transcript().find(std::string("note: ") + c.function +

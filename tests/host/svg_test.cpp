@@ -185,7 +185,9 @@ TEST_F(Picture, LabelsDoNotCoverEachOther) {
     const std::set<std::string> shown = words(svg);
     for (const tevhost::Surface& s : m.surfaces) EXPECT_EQ(shown.count(s.name), 1u) << s.name;
     for (const tevhost::Edge& e : m.edges) EXPECT_EQ(shown.count(e.name), 1u) << e.name;
-    if (model == &grid) EXPECT_NE(svg.find(">In view, no room for a label</text>"), std::string::npos);
+    if (model == &grid) {
+      EXPECT_NE(svg.find(">In view, no room for a label</text>"), std::string::npos);
+    }
     struct Label {
       std::string text;
       double x0, x1, y0, y1;
