@@ -60,8 +60,11 @@ bool Host::context_ok(TevWord ctx, const char* function) {
 }
 
 void Host::host_call_begins(const char* name, const std::string& args) {
-  last_call_ = {name, args, {}, ++running_calls_, true, ++calls_begun_};
+  // First: from here on the watchdog puts off breaking the call off until
+  // the host call returns, so it never breaks off the record of the call
+  // half written, nor with the call counted here but not in the guard.
   host_call_entered();
+  last_call_ = {name, args, {}, ++running_calls_, true, ++calls_begun_};
 }
 
 void Host::host_call_amends(const std::string& args) {

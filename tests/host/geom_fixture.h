@@ -10,9 +10,19 @@
 #include <string>
 
 #include "api/api.h"
+#include "api/catalogue.h"
+#include "api/entries.h"
 #include "api/host.h"
 
 namespace hosttest {
+
+// The host's own function as the entry table hands it to a plug-in.
+template <typename F>
+F* provided(const char* name) {
+  const int index = tevhost::catalogue_index(name);
+  EXPECT_GE(index, 0) << name;
+  return reinterpret_cast<F*>(reinterpret_cast<void (*)()>(tevhost::provided_function(index)));
+}
 
 class GeomHost : public ::testing::Test {
  protected:

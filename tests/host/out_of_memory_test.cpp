@@ -11,8 +11,6 @@
 #include <new>
 #include <string>
 
-#include "api/catalogue.h"
-#include "api/entries.h"
 #include "geom_fixture.h"
 #include "tev/tev_status.h"
 
@@ -36,14 +34,6 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The host's own function as the entry table hands it to a plug-in.
-template <typename F>
-F* provided(const char* name) {
-  const int index = tevhost::catalogue_index(name);
-  EXPECT_GE(index, 0) << name;
-  return reinterpret_cast<F*>(reinterpret_cast<void (*)()>(tevhost::provided_function(index)));
-}
-
 class HostOutOfMemory : public hosttest::GeomHost {};
 
 TEST_F(HostOutOfMemory, EveryAllocationOfACallFailsInTurn) {
@@ -51,8 +41,8 @@ TEST_F(HostOutOfMemory, EveryAllocationOfACallFailsInTurn) {
   const TevSurface s1 = surface("S1");
   TevName name{};
   TevGeomitemdata* data = nullptr;
-  auto* name_get = provided<int(TevWord, TevMdl, TevWchar*)>("TevMdlNameGet");
-  auto* data_get = provided<int(TevWord, TevSurface, TevGeomitemdata**)>("TevSurfaceDataGet");
+  auto* name_get = hosttest::provided<int(TevWord, TevMdl, TevWchar*)>("TevMdlNameGet");
+  auto* data_get = hosttest::provided<int(TevWord, TevSurface, TevGeomitemdata**)>("TevSurfaceDataGet");
   const struct Case {
     const char* function;
     std::function<int()> call;
