@@ -167,6 +167,8 @@ TEVHOST_UNCHECKED void add_signal_text(SafeText& text, int signal, std::uintptr_
 TEVHOST_UNCHECKED void add_code_place(SafeText& text, std::uintptr_t code) {
   Dl_info info{};
   if (code != 0 && dladdr(reinterpret_cast<void*>(code), &info) != 0 && info.dli_fname != nullptr) {
+    // Not file_name(): checked code writing its result into this unchecked
+    // frame would trip on the marks the broken-off frames left there.
     const char* file = std::strrchr(info.dli_fname, '/');
     text.add(file != nullptr ? file + 1 : info.dli_fname)
         .add("+")
@@ -202,7 +204,7 @@ TEVHOST_UNCHECKED void write_last_report(const SafeText& what) {
 }
 
 // Whether the code address lies in the plug-in's image.
-bool in_plugin_image(std::uintptr_t code) { return in_module_file(code, g_plugin_file); }
+TEVHOST_UNCHECKED bool in_plugin_image(std::uintptr_t code) { return in_module_file(code, g_plugin_file); }
 
 bool on_host_thread() { return pthread_equal(pthread_self(), g_host_thread) != 0; }
 
@@ -539,8 +541,8 @@ void set_fatal_stop_test(std::function<bool(int, std::uintptr_t)> is_fatal_stop)
   g_is_fatal_stop = std::move(is_fatal_stop);
 }
 
-void set_plugin_file(const char* file_name) {
-  std::snprintf(g_plugin_file, sizeof g_plugin_file, "%s", file_name != nullptr ? file_name : "");
+void set_plugin_file(std::string_view name) {
+  std::snprintf(g_plugin_file, sizeof g_plugin_file, "%.*s", static_cast<int>(name.size()), name.data());
   g_plugin_dso = nullptr;
 }
 
