@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tevhost {
 
@@ -87,13 +88,13 @@ void host_call_left();
 void plugin_called_exit(int status, std::uintptr_t caller);
 void set_fatal_stop_test(std::function<bool(int status, std::uintptr_t caller)> is_fatal_stop);
 
-// The file the plug-in is loaded from, without its directory (null or
-// empty: none), told before it is loaded. Code in the module loaded from
+// The file the plug-in is loaded from, without its directory (empty:
+// none), told before it is loaded. Code in the module loaded from
 // it is the plug-in's: a fault in it while no call into the plug-in runs
 // (its exit-time functions that the system runs as the process ends) is
 // reported as the plug-in's and ends the host with the crash status, not
 // as the host's own fault.
-void set_plugin_file(const char* file_name);
+void set_plugin_file(std::string_view name);
 
 // Exit-time code registered (__cxa_atexit) from the caller's address for
 // the module `dso`. The one registered from the plug-in's code is kept:

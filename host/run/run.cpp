@@ -225,7 +225,7 @@ int Run::run_session() {
   // Told before it is loaded, for its constructors' exit-time code; kept
   // to the end of the process, as its image stays mapped (see
   // Plugin::load): a fault in its exit-time code is still the plug-in's.
-  set_plugin_file(std::string(file_name(options_.plugin)).c_str());
+  set_plugin_file(file_name(options_.plugin));
   host_.call({"the plug-in's global constructors, as it is loaded", nullptr, ""}, [&] {
     loaded = plugin_.load(options_.plugin, &error);
     return 0;
