@@ -77,7 +77,10 @@ bool Plugin::contains(std::uintptr_t address) const { return in_module_file(addr
 std::string Plugin::function_at(std::uintptr_t address) const {
   Dl_info info{};
   if (!contains(address) || dladdr(reinterpret_cast<void*>(address), &info) == 0) return {};
-  const std::uintptr_t offset = address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  return function_at_offset(address - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+}
+
+std::string Plugin::function_at_offset(std::uintptr_t offset) const {
   auto after = std::upper_bound(functions_.begin(), functions_.end(), offset,
                                 [](std::uintptr_t a, const Function& f) { return a < f.start; });
   if (after == functions_.begin()) return {};
@@ -148,11 +151,10 @@ std::string Plugin::describe(const void* address) const {
   if (dladdr(address, &info) != 0 && info.dli_fname != nullptr && info.dli_fname[0] != '\0') {
     const bool own = contains(at);
     if (own && info.dli_sname != nullptr && info.dli_saddr == address) return info.dli_sname;
-    const char* file = std::strrchr(info.dli_fname, '/');
-    std::snprintf(buf, sizeof buf, "+0x%lx",
-                  static_cast<unsigned long>(at - reinterpret_cast<std::uintptr_t>(info.dli_fbase)));
-    const std::string function = own ? function_at(at) : std::string();
-    return (file ? file + 1 : info.dli_fname) + std::string(buf) + (function.empty() ? "" : " (" + function + ")");
+    const std::uintptr_t offset = at - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    std::snprintf(buf, sizeof buf, "+0x%lx", static_cast<unsigned long>(offset));
+    const std::string function = own ? function_at_offset(offset) : std::string();
+    return std::string(file_name(info.dli_fname)) + buf + (function.empty() ? "" : " (" + function + ")");
   }
   std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(at));
   return buf;

@@ -54,6 +54,8 @@ class Plugin {
     // for: a plug-in has thousands of functions and a run names few.
     mutable std::string name;
   };
+  // The name of the function at that offset from the image's load address.
+  std::string function_at_offset(std::uintptr_t offset) const;
   // The functions of the plug-in's symbol table (or, stripped, of its
   // exports), by address.
   void read_symbols(const std::string& path);
