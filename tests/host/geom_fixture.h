@@ -24,6 +24,18 @@ F* provided(const char* name) {
   return reinterpret_cast<F*>(reinterpret_cast<void (*)()>(tevhost::provided_function(index)));
 }
 
+// Everything written to the stream so far; it is left at its end.
+inline std::string stream_text(std::FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
+  std::fseek(file, 0, SEEK_END);
+  return text;
+}
+
 class GeomHost : public ::testing::Test {
  protected:
   static constexpr TevWord ctx = tevhost::kContext;
@@ -45,16 +57,7 @@ class GeomHost : public ::testing::Test {
   TevMdl mdl() { return model().handle(); }
 
   // Everything the host printed so far.
-  std::string transcript() {
-    std::fflush(file_);
-    std::string text;
-    std::rewind(file_);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) text.append(buf, n);
-    std::fseek(file_, 0, SEEK_END);
-    return text;
-  }
+  std::string transcript() { return stream_text(file_); }
 
   // Items of the current model by their pick names.
   TevModelitem item(const std::string& name) {

@@ -14,16 +14,6 @@
 
 namespace {
 
-std::string read_all(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
-  return text;
-}
-
 TEST(HostWatchdog, ACallBrokenOffWhileItCallsTheHostIsReportedAsNotReturning) {
   auto* current = hosttest::provided<int(TevWord, TevMdl*)>("TevMdlCurrentGet");
   // Many rounds, so that the signal lands in many places of the loop. The
@@ -46,7 +36,7 @@ TEST(HostWatchdog, ACallBrokenOffWhileItCallsTheHostIsReportedAsNotReturning) {
       EXPECT_NE(result, 0);
       EXPECT_TRUE(host.crashed());
     }
-    const std::string transcript = read_all(file);
+    const std::string transcript = hosttest::stream_text(file);
     std::fclose(file);
     EXPECT_NE(transcript.find("host: the plug-in did not return: no return within 0.01 seconds (--timeout) in the "
                               "action of busy\n"),
